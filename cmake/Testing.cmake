@@ -1,0 +1,17 @@
+# tollvane_add_test(<name> SOURCES <files...> LIBS <targets...> LABELS <labels...> [ENV <VAR=value...>] [TIMEOUT <s>])
+# One Qt Test executable, registered with CTest. Every test runs offscreen with isolated
+# home, config, data and runtime folders so no test touches the developer's own state.
+function(tollvane_add_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  qt_add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+  target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/test-env.sh $<TARGET_FILE:${name}>)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${T_LABELS}"
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TOLLVANE_BIN_DIR=${CMAKE_BINARY_DIR}/bin;TOLLVANE_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/tests/bin;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1;${T_ENV}")
+endfunction()

@@ -1,0 +1,160 @@
+#include "network_transport.h"
+
+#include "client_errors.h"
+
+#include <QCoroNetworkReply>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+
+namespace tollvane::client {
+
+namespace {
+
+// Set on a reply that the transport aborts itself (on destruction), so that the awaiting coroutine
+// can tell that abort from the transfer time-out, which Qt reports the same way.
+constexpr char kCanceledByOwner[] = "tollvaneCanceledByOwner";
+
+struct DeleteLater {
+    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+
+bool isConnectFailure(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Errors that Qt also raises for a complete HTTP answer with a failing status (4xx, 5xx). Those are
+// answers, not transport failures: the client core turns them into ServiceError.
+bool isHttpStatusError(QNetworkReply::NetworkError error)
+{
+    const int code = static_cast<int>(error);
+    const bool content = code >= 201 && code <= 299; // 4xx statuses
+    const bool server = code >= 401 && code <= 499;  // 5xx statuses
+    return error == QNetworkReply::NoError || content || server ||
+           error == QNetworkReply::ProtocolInvalidOperationError; // 400
+}
+
+QString hostLabel(const QUrl& url)
+{
+    // Host and port only: never the user-info part of a URL.
+    const QString host = url.host();
+    return url.port() >= 0 ? QStringLiteral("%1:%2").arg(host).arg(url.port()) : host;
+}
+
+TransportError transportFailure(QNetworkReply* reply, const QString& host, qint64 timeoutMs)
+{
+    const auto error = reply->error();
+    if (error == QNetworkReply::OperationCanceledError) {
+        if (reply->property(kCanceledByOwner).toBool()) {
+            return TransportError(TransportError::Kind::Canceled,
+                                  QStringLiteral("Request to %1 was canceled").arg(host));
+        }
+        const qint64 seconds = (timeoutMs + 999) / 1000;
+        return TransportError(TransportError::Kind::TimedOut,
+                              QStringLiteral("Timed out: no answer from %1 within %2 seconds")
+                                  .arg(host)
+                                  .arg(seconds));
+    }
+    if (isConnectFailure(error)) {
+        return TransportError(TransportError::Kind::Connect,
+                              QStringLiteral("Failed to connect to %1: %2").arg(host, reply->errorString()));
+    }
+    return TransportError(TransportError::Kind::Other,
+                          QStringLiteral("Connection to %1 failed: %2").arg(host, reply->errorString()));
+}
+
+} // namespace
+
+NetworkTransport::NetworkTransport(std::chrono::milliseconds transferTimeout)
+    : m_manager(new QNetworkAccessManager)
+    , m_transferTimeout(transferTimeout)
+{
+    m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+NetworkTransport::~NetworkTransport()
+{
+    // A reply deleted before finished() never resumes the coroutine awaiting it, so finish every
+    // reply first. abort() emits finished() synchronously; the resumed coroutines no longer touch
+    // this object.
+    QList<QPointer<QNetworkReply>> inFlight;
+    for (QNetworkReply* reply : m_manager->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly)) {
+        inFlight.append(reply);
+    }
+    for (const QPointer<QNetworkReply>& reply : inFlight) {
+        if (reply && !reply->isFinished()) {
+            reply->setProperty(kCanceledByOwner, true);
+            reply->abort();
+        }
+    }
+    delete m_manager;
+}
+
+QCoro::Task<TransportResponse> NetworkTransport::send(TransportRequest request)
+{
+    const QUrl url = QUrl::fromEncoded(request.url.toUtf8(), QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative()) {
+        throw TransportError(TransportError::Kind::Connect, QStringLiteral("Invalid API URL"));
+    }
+
+    QNetworkRequest networkRequest(url);
+    for (const auto& [name, value] : request.headers) {
+        networkRequest.setRawHeader(name, value);
+    }
+    networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, true);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                QNetworkRequest::SameOriginRedirectPolicy);
+    networkRequest.setTransferTimeout(static_cast<int>(m_transferTimeout.count()));
+
+    QNetworkReply* reply = nullptr;
+    if (request.method == "GET" && !request.body) {
+        reply = m_manager->get(networkRequest);
+    } else if (request.body) {
+        reply = m_manager->sendCustomRequest(networkRequest, request.method, *request.body);
+    } else {
+        reply = m_manager->sendCustomRequest(networkRequest, request.method);
+    }
+
+    // Everything needed after the wait is copied now: the transport may be destroyed meanwhile.
+    const QString host = hostLabel(url);
+    const qint64 timeoutMs = m_transferTimeout.count();
+
+    co_await reply;
+
+    std::unique_ptr<QNetworkReply, DeleteLater> owned(reply);
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || !isHttpStatusError(reply->error())) {
+        throw transportFailure(reply, host, timeoutMs);
+    }
+
+    TransportResponse response;
+    response.status = status.toInt();
+    response.ok = response.status >= 200 && response.status <= 299;
+    response.body = reply->readAll();
+    co_return response;
+}
+
+} // namespace tollvane::client

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "service_transport.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+namespace tollvane::client {
+
+// What an operation hands to the request routine besides its path.
+struct RequestOptions {
+    QByteArray method = "GET";
+    std::optional<QJsonValue> body; // written as JSON text; absent sends no body at all
+    HeaderList headers;             // sent after Content-Type and User-Agent
+};
+
+// The client's single request routine, as the operation families see it. Yields the decoded body
+// (an empty object when the body is not JSON), or nullopt for 204.
+class RequestRoutine {
+public:
+    virtual ~RequestRoutine() = default;
+    virtual QCoro::Task<std::optional<QJsonValue>> request(QString path, RequestOptions options = {}) = 0;
+
+protected:
+    // Helpers for the operations. Both are coroutines and take everything by value.
+    QCoro::Task<QJsonObject> requestObject(QString path, RequestOptions options = {});
+    QCoro::Task<> requestVoid(QString path, RequestOptions options = {});
+
+    static RequestOptions post(std::optional<QJsonValue> body = std::nullopt);
+    static RequestOptions put(QJsonValue body);
+    static RequestOptions patch(QJsonValue body);
+    static RequestOptions del();
+};
+
+} // namespace tollvane::client

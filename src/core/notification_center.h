@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace tollvane::core {
+
+struct NotificationAction {
+    QString key;   // sent back when the user picks the action
+    QString label; // shown on the button
+};
+
+struct NotificationRequest {
+    QString title;
+    QString body;
+    QList<NotificationAction> actions;
+    bool hasDefaultAction = true; // clicking the notification itself
+    QString tag;                  // caller's own data, echoed in responses
+};
+
+// System notifications. Implementations show what the platform supports and silently do nothing
+// when no notification service answers.
+class NotificationCenter : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~NotificationCenter() override = default;
+
+    // "granted", "denied" or "default", as a page's notification permission reads.
+    virtual QString permission() const = 0;
+    virtual void show(const NotificationRequest& request) = 0;
+
+signals:
+    // actionKey is empty for the default action (a click on the notification).
+    void responded(const QString& tag, const QString& actionKey);
+};
+
+// Shows nothing; used where the platform has no notification facility.
+class NullNotificationCenter final : public NotificationCenter {
+    Q_OBJECT
+public:
+    using NotificationCenter::NotificationCenter;
+    QString permission() const override { return QStringLiteral("denied"); }
+    void show(const NotificationRequest&) override {}
+};
+
+} // namespace tollvane::core

@@ -1,0 +1,146 @@
+#include "host.h"
+
+#include "app_config.h"
+#include "deep_links.h"
+#include "external_url.h"
+#include "key_value_store.h"
+#include "platform.h"
+#include "single_instance.h"
+#include "theme_controller.h"
+#include "ui_setup.h"
+
+#include <tollvane/build_settings.h>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <QApplication>
+using Application = QApplication;
+#else
+#include <QGuiApplication>
+using Application = QGuiApplication;
+#endif
+
+Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_AppPlugin)
+
+namespace tollvane::host {
+
+namespace {
+
+constexpr char SHELL_FAILED[] = "error while running Tollvane desktop application";
+
+// Un-minimises the window and gives it the keyboard focus; size, position and content stay.
+void restoreAndFocus(QWindow* window)
+{
+    if (!window)
+        return;
+    if (window->windowStates() & Qt::WindowMinimized)
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    if (!window->isVisible())
+        window->show();
+    window->raise();
+    window->requestActivate();
+}
+
+void placeMainWindow(QQuickWindow* window, const AppConfig& config)
+{
+    window->setTitle(config.mainWindowTitle);
+    window->setMinimumSize(config.mainWindowMinimumSize);
+    window->resize(config.mainWindowSize);
+    if (QScreen* screen = window->screen()) {
+        const QRect available = screen->availableGeometry();
+        QRect frame(QPoint(), config.mainWindowSize);
+        frame.moveCenter(available.center());
+        window->setPosition(frame.topLeft());
+    }
+}
+
+} // namespace
+
+int run(int argc, char** argv)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+
+    Application::setApplicationName(QString::fromUtf8(build::identifier));
+    Application::setApplicationDisplayName(QString::fromUtf8(build::productName));
+    Application::setApplicationVersion(QString::fromUtf8(build::version));
+    Application::setDesktopFileName(QString::fromUtf8(build::identifier));
+    Application app(argc, argv);
+
+    // Facilities, in this order: single instance, outbound-link opening, notifications, deep links.
+    auto singleInstance = SingleInstance::create(QString::fromUtf8(build::identifier));
+    core::setSystemUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
+    auto notifications = createNotificationCenter();
+    core::DeepLinks deepLinks;
+
+    AppConfig config;
+    switch (runOnConfigThread([&config] { config = buildAppConfig(); })) {
+    case ConfigThreadResult::ThreadFailed:
+        std::fprintf(stderr, "%s\n", CONFIG_THREAD_FAILED);
+        return CONFIG_BUILD_FAILED_STATUS;
+    case ConfigThreadResult::BuildFailed:
+        return CONFIG_BUILD_FAILED_STATUS;
+    case ConfigThreadResult::Built:
+        break;
+    }
+
+    const SecondStart thisStart{QDir::currentPath(), app.arguments()};
+    if (singleInstance->start(thisStart) != SingleInstance::Role::Primary)
+        return 0;
+    deepLinks.readCommandLine(app.arguments());
+
+    Application::setWindowIcon(QIcon(config.windowIconPath));
+    ui::installFonts();
+
+    auto appearance = createSystemAppearance();
+    ui::ThemeController theme(core::getAppAsyncStorage(), appearance.get());
+    ui::ThemeController::setInstance(&theme);
+    theme.load();
+
+    QQmlApplicationEngine engine;
+    ui::prepareEngine(engine);
+    engine.load(config.mainWindowPage);
+    auto* window = engine.rootObjects().isEmpty() ? nullptr
+                                                  : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (!window || window->objectName() != config.mainWindowLabel) {
+        std::fprintf(stderr, "%s\n", SHELL_FAILED);
+        return 1;
+    }
+    placeMainWindow(window, config);
+    window->show();
+    window->requestActivate();
+
+    QPointer<QQuickWindow> mainWindow(window);
+    QObject::connect(singleInstance.get(), &SingleInstance::secondStarted, &app,
+                     [&deepLinks, mainWindow](const SecondStart& start) {
+                         deepLinks.handleForwardedCommandLine(start.arguments);
+                         restoreAndFocus(mainWindow);
+                     });
+
+    if constexpr (build::development) {
+        // Start-up measurement for the benchmarks: report the first frame and leave.
+        if (qEnvironmentVariableIsSet("TOLLVANE_EXIT_AFTER_FIRST_FRAME")) {
+            QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&sinceStart] {
+                std::printf("first-frame-ms %lld\n", static_cast<long long>(sinceStart.elapsed()));
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+    }
+
+    const int status = app.exec();
+    return status;
+}
+
+} // namespace tollvane::host

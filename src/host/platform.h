@@ -1,0 +1,17 @@
+#pragma once
+
+#include "notification_center.h"
+#include "system_appearance.h"
+
+#include <memory>
+
+namespace tollvane::host {
+
+// The platform's notification facility (freedesktop notifications on Linux, Windows notifications
+// on Windows); silent when the system offers none.
+std::unique_ptr<core::NotificationCenter> createNotificationCenter(QObject* parent = nullptr);
+
+// The desktop's colour scheme and reduced-motion setting, kept current where the system reports changes.
+std::unique_ptr<ui::SystemAppearance> createSystemAppearance(QObject* parent = nullptr);
+
+} // namespace tollvane::host

@@ -1,0 +1,170 @@
+// Linux desktop integration over the session bus: freedesktop notifications and the appearance
+// settings of the desktop portal. Without a session bus both answer nothing and stay quiet.
+#include "platform.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QHash>
+
+namespace tollvane::host {
+
+namespace {
+
+const QString NOTIFY_SERVICE = QStringLiteral("org.freedesktop.Notifications");
+const QString NOTIFY_PATH = QStringLiteral("/org/freedesktop/Notifications");
+const QString PORTAL_SERVICE = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString PORTAL_PATH = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString PORTAL_SETTINGS = QStringLiteral("org.freedesktop.portal.Settings");
+
+class DBusNotificationCenter final : public core::NotificationCenter {
+    Q_OBJECT
+public:
+    explicit DBusNotificationCenter(QObject* parent)
+        : NotificationCenter(parent)
+        , m_bus(QDBusConnection::sessionBus())
+    {
+        if (!m_bus.isConnected())
+            return;
+        m_bus.connect(NOTIFY_SERVICE, NOTIFY_PATH, NOTIFY_SERVICE, QStringLiteral("ActionInvoked"), this,
+                      SLOT(onActionInvoked(uint, QString)));
+        m_bus.connect(NOTIFY_SERVICE, NOTIFY_PATH, NOTIFY_SERVICE, QStringLiteral("NotificationClosed"), this,
+                      SLOT(onClosed(uint, uint)));
+        auto message = QDBusMessage::createMethodCall(NOTIFY_SERVICE, NOTIFY_PATH, NOTIFY_SERVICE,
+                                                      QStringLiteral("GetCapabilities"));
+        auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+            QDBusPendingReply<QStringList> reply = *call;
+            if (!reply.isError())
+                m_supportsActions = reply.value().contains(QStringLiteral("actions"));
+            call->deleteLater();
+        });
+    }
+
+    QString permission() const override { return QStringLiteral("granted"); }
+
+    void show(const core::NotificationRequest& request) override
+    {
+        if (!m_bus.isConnected())
+            return;
+        QStringList actions;
+        if (m_supportsActions) {
+            if (request.hasDefaultAction)
+                actions << QStringLiteral("default") << QStringLiteral("Open");
+            for (const auto& action : request.actions)
+                actions << action.key << action.label;
+        }
+        auto message = QDBusMessage::createMethodCall(NOTIFY_SERVICE, NOTIFY_PATH, NOTIFY_SERVICE,
+                                                      QStringLiteral("Notify"));
+        message << QStringLiteral("Tollvane") << uint(0) << QStringLiteral("tollvane") << request.title
+                << request.body << actions << QVariantMap{} << int(-1);
+        auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
+        const QString tag = request.tag;
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, tag](QDBusPendingCallWatcher* call) {
+            QDBusPendingReply<uint> reply = *call;
+            if (!reply.isError())
+                m_tags.insert(reply.value(), tag);
+            call->deleteLater();
+        });
+    }
+
+private slots:
+    void onActionInvoked(uint id, const QString& key)
+    {
+        const auto it = m_tags.constFind(id);
+        if (it == m_tags.cend())
+            return;
+        emit responded(*it, key == QLatin1String("default") ? QString() : key);
+    }
+    void onClosed(uint id, uint) { m_tags.remove(id); }
+
+private:
+    QDBusConnection m_bus;
+    bool m_supportsActions = false;
+    QHash<uint, QString> m_tags;
+};
+
+class PortalAppearance final : public ui::SystemAppearance {
+    Q_OBJECT
+public:
+    explicit PortalAppearance(QObject* parent)
+        : SystemAppearance(parent)
+        , m_bus(QDBusConnection::sessionBus())
+    {
+        if (!m_bus.isConnected())
+            return;
+        // Read once before the first frame so the first paint already has the right palette.
+        apply(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
+              read(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme")));
+        apply(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"),
+              read(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations")));
+        m_bus.connect(PORTAL_SERVICE, PORTAL_PATH, PORTAL_SETTINGS, QStringLiteral("SettingChanged"), this,
+                      SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    }
+
+    ui::ColorScheme colorScheme() const override { return m_scheme; }
+    bool reducedMotion() const override { return m_reducedMotion; }
+
+private slots:
+    void onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value)
+    {
+        if (apply(group, key, value.variant()))
+            emit changed();
+    }
+
+private:
+    QVariant read(const QString& group, const QString& key)
+    {
+        auto message = QDBusMessage::createMethodCall(PORTAL_SERVICE, PORTAL_PATH, PORTAL_SETTINGS,
+                                                      QStringLiteral("Read"));
+        message << group << key;
+        const QDBusMessage reply = m_bus.call(message, QDBus::Block, 300);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        // The portal wraps the value in a variant, older versions twice.
+        QVariant value = reply.arguments().constFirst();
+        while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+            value = value.value<QDBusVariant>().variant();
+        return value;
+    }
+
+    bool apply(const QString& group, const QString& key, const QVariant& value)
+    {
+        if (!value.isValid())
+            return false;
+        if (group == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("color-scheme")) {
+            const uint scheme = value.toUInt();
+            m_scheme = scheme == 1 ? ui::ColorScheme::Dark
+                     : scheme == 2 ? ui::ColorScheme::Light
+                                   : ui::ColorScheme::Unknown;
+            return true;
+        }
+        if (group == QLatin1String("org.gnome.desktop.interface") && key == QLatin1String("enable-animations")) {
+            m_reducedMotion = !value.toBool();
+            return true;
+        }
+        return false;
+    }
+
+    QDBusConnection m_bus;
+    ui::ColorScheme m_scheme = ui::ColorScheme::Unknown;
+    bool m_reducedMotion = false;
+};
+
+} // namespace
+
+std::unique_ptr<core::NotificationCenter> createNotificationCenter(QObject* parent)
+{
+    return std::make_unique<DBusNotificationCenter>(parent);
+}
+
+std::unique_ptr<ui::SystemAppearance> createSystemAppearance(QObject* parent)
+{
+    return std::make_unique<PortalAppearance>(parent);
+}
+
+} // namespace tollvane::host
+
+#include "platform_linux.moc"

@@ -1,0 +1,79 @@
+// Windows desktop integration: notifications through the shell's notification area balloon, and
+// the apps-use-light-theme and client-area-animation settings.
+#include "platform.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QSettings>
+#include <QSystemTrayIcon>
+
+#include <windows.h>
+
+namespace tollvane::host {
+
+namespace {
+
+class WindowsNotificationCenter final : public core::NotificationCenter {
+public:
+    explicit WindowsNotificationCenter(QObject* parent)
+        : NotificationCenter(parent)
+    {
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            return;
+        m_icon = new QSystemTrayIcon(QGuiApplication::windowIcon(), this);
+        connect(m_icon, &QSystemTrayIcon::messageClicked, this, [this] { emit responded(m_lastTag, QString()); });
+    }
+
+    QString permission() const override { return QStringLiteral("granted"); }
+
+    void show(const core::NotificationRequest& request) override
+    {
+        if (!m_icon)
+            return;
+        m_lastTag = request.tag;
+        m_icon->show();
+        m_icon->showMessage(request.title, request.body, QSystemTrayIcon::Information);
+    }
+
+private:
+    QSystemTrayIcon* m_icon = nullptr;
+    QString m_lastTag;
+};
+
+class WindowsAppearance final : public ui::SystemAppearance {
+public:
+    explicit WindowsAppearance(QObject* parent)
+        : SystemAppearance(parent)
+    {
+        const QSettings personalize(
+            QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
+            QSettings::NativeFormat);
+        const QVariant light = personalize.value(QStringLiteral("AppsUseLightTheme"));
+        if (light.isValid())
+            m_scheme = light.toInt() == 0 ? ui::ColorScheme::Dark : ui::ColorScheme::Light;
+        BOOL animations = TRUE;
+        if (SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animations, 0))
+            m_reducedMotion = !animations;
+    }
+
+    ui::ColorScheme colorScheme() const override { return m_scheme; }
+    bool reducedMotion() const override { return m_reducedMotion; }
+
+private:
+    ui::ColorScheme m_scheme = ui::ColorScheme::Unknown;
+    bool m_reducedMotion = false;
+};
+
+} // namespace
+
+std::unique_ptr<core::NotificationCenter> createNotificationCenter(QObject* parent)
+{
+    return std::make_unique<WindowsNotificationCenter>(parent);
+}
+
+std::unique_ptr<ui::SystemAppearance> createSystemAppearance(QObject* parent)
+{
+    return std::make_unique<WindowsAppearance>(parent);
+}
+
+} // namespace tollvane::host

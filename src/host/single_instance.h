@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace tollvane::host {
+
+// Budget for a second start to find the primary, and for handing it the command line.
+inline constexpr int SECOND_START_FIND_ATTEMPTS = 40;
+inline constexpr int SECOND_START_FIND_INTERVAL_MS = 25;
+inline constexpr int SECOND_START_SEND_TIMEOUT_MS = 10000;
+// Larger hand-overs are refused: a command line never comes near this.
+inline constexpr int SECOND_START_MAX_PAYLOAD_BYTES = 1 << 20;
+inline constexpr char SECOND_START_NOT_FOUND_LOG[] =
+    "single_instance detected an existing instance mutex, but the target window was not found within 1000ms";
+
+struct SecondStart {
+    QString directory;
+    QStringList arguments; // the program path first
+};
+
+// The hand-over's bytes: the directory, then for each argument a NUL byte and the argument (UTF-8).
+QByteArray encodeSecondStart(const SecondStart& start);
+// Splits at NUL bytes: the first piece is the directory, the rest are the arguments.
+SecondStart decodeSecondStart(const QByteArray& payload);
+
+// One running instance per user session, keyed by the program's identifier.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Role {
+        Primary,     // this process owns the instance and listens for later starts
+        Forwarded,   // another instance runs and has received this command line
+        Unreachable, // another instance runs but could not be reached; this start ends as well
+    };
+
+    static std::unique_ptr<SingleInstance> create(const QString& identifier);
+
+    // Becomes the primary instance, or hands `start` to the running one.
+    virtual Role start(const SecondStart& start) = 0;
+
+signals:
+    // In the primary, on its main thread: a later start's directory and arguments.
+    void secondStarted(const tollvane::host::SecondStart& start);
+
+protected:
+    using QObject::QObject;
+};
+
+} // namespace tollvane::host

@@ -1,0 +1,18 @@
+import QtQuick
+
+// A bundled stroke icon drawn in one colour.
+Image {
+    id: icon
+    property string name
+    property color color: Theme.colors.textPrimary
+    property int size: 24
+
+    width: size
+    height: size
+    sourceSize: Qt.size(size, size)
+    source: name.length > 0 ? "image://icon/" + name + "?color=" + encodeURIComponent(color.toString()) : ""
+    fillMode: Image.PreserveAspectFit
+    smooth: true
+    cache: true
+    Accessible.ignored: true
+}

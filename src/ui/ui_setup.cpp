@@ -1,0 +1,78 @@
+#include "ui_setup.h"
+
+#include "icon_provider.h"
+
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQmlEngine>
+#include <QQmlNetworkAccessManagerFactory>
+#include <QTimer>
+
+namespace tollvane::ui {
+
+namespace {
+
+// A reply that fails at once: views may only use resources compiled into the program.
+class RefusedReply final : public QNetworkReply {
+public:
+    RefusedReply(const QNetworkRequest& request, QNetworkAccessManager::Operation operation, QObject* parent)
+        : QNetworkReply(parent)
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(operation);
+        open(QIODevice::ReadOnly);
+        setError(QNetworkReply::ContentAccessDenied, QStringLiteral("Network access is not available to views"));
+        QTimer::singleShot(0, this, [this] {
+            emit errorOccurred(QNetworkReply::ContentAccessDenied);
+            setFinished(true);
+            emit finished();
+        });
+    }
+    void abort() override {}
+    qint64 bytesAvailable() const override { return 0; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+};
+
+class NoNetworkAccessManager final : public QNetworkAccessManager {
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice*) override
+    {
+        return new RefusedReply(request, op, this);
+    }
+};
+
+class NoNetworkFactory final : public QQmlNetworkAccessManagerFactory {
+public:
+    QNetworkAccessManager* create(QObject* parent) override { return new NoNetworkAccessManager(parent); }
+};
+
+} // namespace
+
+void installFonts()
+{
+    QDirIterator fonts(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.otf"), QStringLiteral("*.ttf")});
+    while (fonts.hasNext())
+        QFontDatabase::addApplicationFont(fonts.next());
+    QFont font(QStringLiteral("Inter"));
+    font.setPixelSize(14);
+    QGuiApplication::setFont(font);
+}
+
+void prepareEngine(QQmlEngine& engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.addImageProvider(QStringLiteral("icon"), new IconProvider);
+    static NoNetworkFactory factory;
+    engine.setNetworkAccessManagerFactory(&factory);
+}
+
+} // namespace tollvane::ui

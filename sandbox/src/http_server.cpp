@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <stdexcept>
 
@@ -73,11 +74,15 @@ HeaderList parseHeaderBlock(const std::string& raw) {
 class WireStream final : public httplib::Stream, public ConnectionInfo {
 public:
     WireStream(int sock, SSL* ssl, int readTimeoutMs, int writeTimeoutMs)
-        : sock_(sock), ssl_(ssl), readTimeoutMs_(readTimeoutMs), writeTimeoutMs_(writeTimeoutMs) {}
+        : sock_(sock)
+        , ssl_(ssl)
+        , readTimeoutMs_(readTimeoutMs)
+        , writeTimeoutMs_(writeTimeoutMs) {}
 
     void beginRequest() {
         captured_.clear();
         headersComplete_ = false;
+        bodyless_ = false;
     }
     bool dropped() const { return dropped_; }
     bool hasBuffered() const { return bufPos_ < bufLen_ || (ssl_ != nullptr && SSL_pending(ssl_) > 0); }
@@ -88,6 +93,9 @@ public:
     ssize_t read(char* ptr, size_t size) override {
         if (dropped_) {
             return -1;
+        }
+        if (bodyless_) {
+            return 0; // end of this request's (empty) body
         }
         if (bufPos_ >= bufLen_) {
             if (!(ssl_ != nullptr && SSL_pending(ssl_) > 0) && !pollSocket(sock_, POLLIN, readTimeoutMs_)) {
@@ -117,6 +125,18 @@ public:
             captured_.append(ptr, n);
             if (captured_.find("\r\n\r\n") != std::string::npos) {
                 headersComplete_ = true;
+                // A request with neither Content-Length nor Transfer-Encoding has no body
+                // (RFC 9112 6.3); without this cpp-httplib would wait for the peer to close.
+                bodyless_ = true;
+                for (const auto& [name, value] : parseHeaderBlock(captured_)) {
+                    std::string n = name;
+                    for (auto& ch : n) {
+                        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                    }
+                    if (n == "content-length" || n == "transfer-encoding") {
+                        bodyless_ = false;
+                    }
+                }
             }
         }
         return static_cast<ssize_t>(n);
@@ -166,6 +186,7 @@ private:
     size_t bufLen_ = 0;
     std::string captured_;
     bool headersComplete_ = false;
+    bool bodyless_ = false;
     bool dropped_ = false;
 };
 
@@ -173,7 +194,9 @@ namespace {
 thread_local ConnectionInfo* tlConnection = nullptr;
 }
 
-ConnectionInfo* currentConnection() { return tlConnection; }
+ConnectionInfo* currentConnection() {
+    return tlConnection;
+}
 
 HttpServer::~HttpServer() {
     if (sslCtx_ != nullptr) {
@@ -191,7 +214,8 @@ void HttpServer::enableTls(const std::string& certFile, const std::string& keyFi
         SSL_CTX_use_PrivateKey_file(ctx, keyFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
         SSL_CTX_check_private_key(ctx) != 1) {
         SSL_CTX_free(ctx);
-        throw std::runtime_error("cannot load the TLS certificate '" + certFile + "' or key '" + keyFile + "'");
+        throw std::runtime_error("cannot load the TLS certificate '" + certFile + "' or key '" + keyFile +
+                                 "'");
     }
     if (sslCtx_ != nullptr) {
         SSL_CTX_free(sslCtx_);

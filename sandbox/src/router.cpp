@@ -4,7 +4,9 @@
 
 namespace vsandbox {
 
-std::string Ctx::header(const std::string& name) const { return req.get_header_value(name); }
+std::string Ctx::header(const std::string& name) const {
+    return req.get_header_value(name);
+}
 
 std::optional<std::string> Ctx::queryValue(const std::string& name) const {
     for (const auto& [k, v] : query) {
@@ -15,7 +17,9 @@ std::optional<std::string> Ctx::queryValue(const std::string& name) const {
     return std::nullopt;
 }
 
-std::string Ctx::remoteAddr() const { return req.remote_addr; }
+std::string Ctx::remoteAddr() const {
+    return req.remote_addr;
+}
 
 int Ctx::queryInt(const std::string& name, int fallback, int min, int max) const {
     const auto v = queryValue(name);
@@ -30,7 +34,8 @@ int Ctx::queryInt(const std::string& name, int fallback, int min, int max) const
         }
         return static_cast<int>(n);
     } catch (const std::logic_error&) {
-        fail(400, name + " must be a whole number between " + std::to_string(min) + " and " + std::to_string(max));
+        fail(400,
+             name + " must be a whole number between " + std::to_string(min) + " and " + std::to_string(max));
     }
 }
 
@@ -129,6 +134,8 @@ void requireObject(const Ctx& c) {
     }
 }
 
-std::string actorOf(const Ctx& c) { return c.user != nullptr ? c.user->email : std::string("sandbox"); }
+std::string actorOf(const Ctx& c) {
+    return c.user != nullptr ? c.user->email : std::string("sandbox");
+}
 
 } // namespace vsandbox

@@ -16,6 +16,14 @@ namespace vsandbox {
 // Everything a route handler needs: the state (already locked), the request and the
 // caller resolved from its credentials.
 struct Ctx {
+    Ctx(State& state, const std::string& base, const std::string& code,
+        const std::function<void(const std::string&)>& logger, const httplib::Request& request)
+        : st(state)
+        , baseUrl(base)
+        , loginCode(code)
+        , log(logger)
+        , req(request) {}
+
     State& st;
     const std::string& baseUrl;
     const std::string& loginCode; // empty: a random code per request
@@ -105,5 +113,10 @@ Incident& requireDeclared(Ctx& c, const std::string& id);
 json& findById(json& list, const std::string& id, const char* what);
 void requireObject(const Ctx& c);
 std::string actorOf(const Ctx& c);
+// Request totals and time buckets of a workspace's traffic (shared by /v1/home and /v1/overview).
+json overviewSnapshot(const Workspace& ws, int minutes, const std::string& env, const std::string& service,
+                      std::int64_t now);
+// Largest query window of a signal ("logs", "traces", "metrics" or "any") for the workspace.
+int maxWindowMinutes(const Ctx& c, const std::string& signal);
 
 } // namespace vsandbox

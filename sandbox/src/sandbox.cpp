@@ -4,6 +4,8 @@
 #include "http_server.h"
 #include "router.h"
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <iostream>
@@ -28,10 +30,14 @@ struct FaultRule {
     int hits = 0;
 
     json toJson() const {
-        json out = {{"id", id},   {"method", method.empty() ? "*" : method},
-                    {"path", path}, {"delayMs", delayMs},
-                    {"malformed", malformed}, {"truncate", truncate},
-                    {"drop", drop}, {"hits", hits}};
+        json out = {{"id", id},
+                    {"method", method.empty() ? "*" : method},
+                    {"path", path},
+                    {"delayMs", delayMs},
+                    {"malformed", malformed},
+                    {"truncate", truncate},
+                    {"drop", drop},
+                    {"hits", hits}};
         out["status"] = status ? json(*status) : json(nullptr);
         out["body"] = body;
         out["remaining"] = remaining < 0 ? json(nullptr) : json(remaining);
@@ -77,7 +83,8 @@ std::vector<std::pair<std::string, std::string>> parseQuery(const std::string& r
         if (!part.empty()) {
             const size_t eq = part.find('=');
             out.emplace_back(percentDecode(part.substr(0, eq), true),
-                             eq == std::string::npos ? std::string() : percentDecode(part.substr(eq + 1), true));
+                             eq == std::string::npos ? std::string()
+                                                     : percentDecode(part.substr(eq + 1), true));
         }
         pos = amp + 1;
     }
@@ -99,11 +106,20 @@ std::string htmlEscape(const std::string& text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -160,6 +176,12 @@ struct Sandbox::Impl {
         server.set_keep_alive_max_count(20);
         server.set_read_timeout(10, 0);
         server.set_write_timeout(10, 0);
+        // SO_REUSEADDR only: cpp-httplib's default also sets SO_REUSEPORT, which would let a
+        // second sandbox share a fixed port silently instead of failing to bind.
+        server.set_socket_options([](socket_t sock) {
+            int yes = 1;
+            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
         const auto handler = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); };
         const std::string any = "[\\s\\S]*";
         server.Get(any, handler);
@@ -168,16 +190,17 @@ struct Sandbox::Impl {
         server.Patch(any, handler);
         server.Delete(any, handler);
         server.Options(any, handler);
-        server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-            std::string what = "unknown error";
-            try {
-                std::rethrow_exception(ep);
-            } catch (const std::exception& e) {
-                what = e.what();
-            } catch (...) {
-            }
-            sendMessage(res, 500, "Sandbox internal error: " + what);
-        });
+        server.set_exception_handler(
+            [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+                std::string what = "unknown error";
+                try {
+                    std::rethrow_exception(ep);
+                } catch (const std::exception& e) {
+                    what = e.what();
+                } catch (...) {
+                }
+                sendMessage(res, 500, "Sandbox internal error: " + what);
+            });
     }
 
     void sleepInterruptibly(int ms) {
@@ -262,8 +285,9 @@ struct Sandbox::Impl {
             } else if (!fault->body.is_null()) {
                 res.set_content(fault->body.dump(), "application/json");
             } else if (res.status != 204) {
-                res.set_content(json{{"message", "Injected fault (HTTP " + std::to_string(res.status) + ")"}}.dump(),
-                                "application/json");
+                res.set_content(
+                    json{{"message", "Injected fault (HTTP " + std::to_string(res.status) + ")"}}.dump(),
+                    "application/json");
             }
         } else {
             process(req, res, rawPath, rawQuery);
@@ -294,7 +318,7 @@ struct Sandbox::Impl {
     void process(const httplib::Request& req, httplib::Response& res, const std::string& rawPath,
                  const std::string& rawQuery) {
         std::lock_guard lock(mu);
-        Ctx c{state, base, opt.loginCode, log, req};
+        Ctx c(state, base, opt.loginCode, log, req);
         c.method = req.method;
         c.rawPath = rawPath;
         c.rawQuery = rawQuery;
@@ -418,10 +442,16 @@ struct Sandbox::Impl {
             if (seed != "demo" && seed != "empty") {
                 fail(400, "seed must be demo or empty");
             }
-            std::vector<Session> sessions = std::move(state.sessions);
+            std::vector<Session> previous = std::move(state.sessions);
+            const std::int64_t counter = state.counter;
             state = buildState(seed, nowMs());
+            state.counter = std::max(state.counter, counter);
             if (body.value("keepSessions", true)) {
-                state.sessions = std::move(sessions);
+                for (auto& s : previous) {
+                    if (!s.seeded) {
+                        state.sessions.push_back(std::move(s));
+                    }
+                }
             }
             faults.clear();
             requestLog = json::array();
@@ -565,7 +595,8 @@ struct Sandbox::Impl {
     void liveLoop() {
         std::unique_lock lock(mu);
         while (!stopping) {
-            const auto wait = std::chrono::milliseconds(45000 + static_cast<int>(noise("live", nowMs()) * 30000));
+            const auto wait =
+                std::chrono::milliseconds(45000 + static_cast<int>(noise("live", nowMs()) * 30000));
             if (cv.wait_for(lock, wait, [this] { return stopping; })) {
                 break;
             }
@@ -576,7 +607,9 @@ struct Sandbox::Impl {
 
 Sandbox::Sandbox(Options options) : d(std::make_unique<Impl>(std::move(options))) {}
 
-Sandbox::~Sandbox() { stop(); }
+Sandbox::~Sandbox() {
+    stop();
+}
 
 int Sandbox::start() {
     if (d->serverThread.joinable()) {
@@ -636,6 +669,8 @@ void Sandbox::stop() {
     }
 }
 
-std::string Sandbox::baseUrl() const { return d->base; }
+std::string Sandbox::baseUrl() const {
+    return d->base;
+}
 
 } // namespace vsandbox

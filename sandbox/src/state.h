@@ -36,6 +36,7 @@ struct Org {
     std::string plan;
     json queryLimits;
     json billing;
+    bool mfaRequired = false;
 };
 
 struct Session {
@@ -48,6 +49,7 @@ struct Session {
     std::int64_t createdAt = 0;
     std::int64_t lastSeenAt = 0;
     bool revoked = false;
+    bool seeded = false; // made by the seed, not by a sign-in
 };
 
 struct LoginCode {
@@ -162,7 +164,7 @@ struct State {
     std::vector<Org> orgs;
     std::map<std::string, Workspace> workspaces; // by org id
     std::vector<Session> sessions;
-    std::map<std::string, LoginCode> loginCodes; // by lower-case e-mail
+    std::map<std::string, LoginCode> loginCodes;  // by lower-case e-mail
     std::map<std::string, MfaPending> mfaPending; // by MFA token
     std::vector<SsoStart> ssoStarts;
     std::map<std::string, std::string> shortLinks; // code -> target path

@@ -27,13 +27,15 @@ std::string isoFromMs(std::int64_t ms) {
     const auto t = static_cast<time_t>(secs);
     std::tm tm{};
     gmtime_r(&t, &tm);
-    char buf[40];
+    char buf[64];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
                   tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(frac));
     return buf;
 }
 
-std::string isoDate(std::int64_t ms) { return isoFromMs(ms).substr(0, 10); }
+std::string isoDate(std::int64_t ms) {
+    return isoFromMs(ms).substr(0, 10);
+}
 
 namespace {
 bool readInt(std::string_view s, size_t& pos, int digits, int& out) {
@@ -254,7 +256,8 @@ bool looksLikeEmail(std::string_view text) {
     if (dot == std::string_view::npos || dot + 1 >= text.size()) {
         return false;
     }
-    return std::none_of(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
 }
 
 std::string emailDomain(std::string_view email) {

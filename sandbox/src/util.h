@@ -17,7 +17,9 @@ struct ApiError : std::runtime_error {
     ApiError(int s, const std::string& message) : std::runtime_error(message), status(s) {}
     int status;
 };
-[[noreturn]] inline void fail(int status, const std::string& message) { throw ApiError(status, message); }
+[[noreturn]] inline void fail(int status, const std::string& message) {
+    throw ApiError(status, message);
+}
 
 std::int64_t nowMs();
 // "2024-05-01T12:00:00.000Z"

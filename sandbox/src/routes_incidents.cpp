@@ -1,0 +1,5 @@
+#include "router.h"
+
+namespace vsandbox {
+void addIncidentRoutes(Router&) {}
+} // namespace vsandbox

@@ -15,7 +15,7 @@ AppConfig buildAppConfig()
         .version = QString::fromUtf8(build::version),
         .identifier = QString::fromUtf8(build::identifier),
         .mainWindowLabel = QStringLiteral("main"),
-        .mainWindowPage = QUrl(QStringLiteral("qrc:/Tollvane/App/qml/Main.qml")),
+        .mainWindowPage = QUrl(QStringLiteral("qrc:/Tollvane/App/Main.qml")),
         .mainWindowTitle = QStringLiteral("Tollvane \u2014 Vesperline On-Call"),
         .mainWindowSize = QSize(1280, 840),
         .mainWindowMinimumSize = QSize(960, 640),

@@ -5,6 +5,7 @@
 #include "external_url.h"
 #include "key_value_store.h"
 #include "platform.h"
+#include "second_start.h"
 #include "single_instance.h"
 #include "theme_controller.h"
 #include "ui_setup.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QIcon>
-#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
@@ -38,19 +38,6 @@ namespace tollvane::host {
 namespace {
 
 constexpr char SHELL_FAILED[] = "error while running Tollvane desktop application";
-
-// Un-minimises the window and gives it the keyboard focus; size, position and content stay.
-void restoreAndFocus(QWindow* window)
-{
-    if (!window)
-        return;
-    if (window->windowStates() & Qt::WindowMinimized)
-        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
-    if (!window->isVisible())
-        window->show();
-    window->raise();
-    window->requestActivate();
-}
 
 void placeMainWindow(QQuickWindow* window, const AppConfig& config)
 {
@@ -121,12 +108,7 @@ int run(int argc, char** argv)
     window->show();
     window->requestActivate();
 
-    QPointer<QQuickWindow> mainWindow(window);
-    QObject::connect(singleInstance.get(), &SingleInstance::secondStarted, &app,
-                     [&deepLinks, mainWindow](const SecondStart& start) {
-                         deepLinks.handleForwardedCommandLine(start.arguments);
-                         restoreAndFocus(mainWindow);
-                     });
+    connectSecondStarts(*singleInstance, deepLinks, window);
 
     if constexpr (build::development) {
         // Start-up measurement for the benchmarks: report the first frame and leave.

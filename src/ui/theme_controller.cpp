@@ -96,6 +96,8 @@ void ThemeController::setPreference(ThemePreference preference)
 {
     if (!reducedMotion()) {
         m_fade.stop();
+        m_fadeOpacity = 1.0;
+        emit fadeOpacityChanged();
         m_fade.start();
     }
     if (preference != m_preference) {

@@ -1,0 +1,247 @@
+#include "key_value_store.h"
+#include "secure_store.h"
+#include "stored_session.h"
+
+#include <QCoroSignal>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tollvane::core;
+
+namespace {
+
+// A store whose every operation fails, as a locked or missing keychain does.
+class FailingSecureStore final : public SecureStore {
+public:
+    int calls = 0;
+    QCoro::Task<bool> isAvailable() override { co_return false; }
+    QCoro::Task<std::optional<QString>> getItem(QString) override
+    {
+        ++calls;
+        throw StoreError(QStringLiteral("unavailable"));
+        co_return std::nullopt;
+    }
+    QCoro::Task<> setItem(QString, QString, SecureStoreOptions) override
+    {
+        ++calls;
+        throw StoreError(QStringLiteral("unavailable"));
+        co_return;
+    }
+    QCoro::Task<> deleteItem(QString) override
+    {
+        ++calls;
+        throw StoreError(QStringLiteral("unavailable"));
+        co_return;
+    }
+};
+
+// Answers its availability probe only when told to, so concurrent first uses can be observed.
+class SlowProbeStore final : public QObject, public SecureStore {
+    Q_OBJECT
+public:
+    bool available = true;
+    int probes = 0;
+    QCoro::Task<bool> isAvailable() override
+    {
+        ++probes;
+        co_await qCoro(this, &SlowProbeStore::release);
+        co_return available;
+    }
+    QCoro::Task<std::optional<QString>> getItem(QString key) override { return m_inner.getItem(key); }
+    QCoro::Task<> setItem(QString key, QString value, SecureStoreOptions options) override
+    {
+        return m_inner.setItem(key, value, options);
+    }
+    QCoro::Task<> deleteItem(QString key) override { return m_inner.deleteItem(key); }
+
+signals:
+    void release();
+
+private:
+    MemorySecureStore m_inner;
+};
+
+const QString sessionKey = QString::fromLatin1(SESSION_STORAGE_KEY);
+
+// True when the task fails with StoreError. (Awaited from a coroutine: the stores can fail before
+// their first suspension, which an event-loop wait would never see finish.)
+template<typename T>
+bool failsWithStoreError(QCoro::Task<T> task)
+{
+    bool failed = false;
+    bool done = false;
+    [](QCoro::Task<T> inner, bool& failedRef, bool& doneRef) -> QCoro::Task<> {
+        try {
+            co_await std::move(inner);
+        } catch (const StoreError&) {
+            failedRef = true;
+        }
+        doneRef = true;
+    }(std::move(task), failed, done);
+    return QTest::qWaitFor([&done] { return done; }, 5000) && failed;
+}
+
+} // namespace
+
+class TestStores : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { clearSessionMemory(); }
+
+    void storedSessionDecoding_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QVariant>("orgId");
+
+        QTest::newRow("complete") << "{\"token\":\"t1\",\"email\":\"a@b.example\",\"orgId\":\"org_1\"}" << true
+                                  << "a@b.example" << QVariant(QStringLiteral("org_1"));
+        QTest::newRow("numeric orgId reads as none") << "{\"token\":\"t1\",\"email\":\"a@b.example\",\"orgId\":42}"
+                                                     << true << "a@b.example" << QVariant();
+        QTest::newRow("missing email reads as empty") << "{\"token\":\"t1\",\"orgId\":null}" << true << ""
+                                                      << QVariant();
+        QTest::newRow("email of the wrong type") << "{\"token\":\"t1\",\"email\":7}" << true << "" << QVariant();
+        QTest::newRow("extra fields are dropped") << "{\"token\":\"t1\",\"email\":\"e\",\"orgId\":\"o\",\"x\":1}" << true
+                                                  << "e" << QVariant(QStringLiteral("o"));
+        QTest::newRow("not JSON") << "token=t1" << false << "" << QVariant();
+        QTest::newRow("JSON but not an object") << "[\"t1\"]" << false << "" << QVariant();
+        QTest::newRow("no token") << "{\"email\":\"a@b.example\"}" << false << "" << QVariant();
+        QTest::newRow("empty token") << "{\"token\":\"\"}" << false << "" << QVariant();
+        QTest::newRow("numeric token") << "{\"token\":12345}" << false << "" << QVariant();
+    }
+
+    void storedSessionDecoding()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, loads);
+        QFETCH(QString, email);
+        QFETCH(QVariant, orgId);
+
+        MemorySecureStore store;
+        QCoro::waitFor(store.setItem(sessionKey, stored));
+        const auto session = QCoro::waitFor(loadStoredSession(store));
+        QCOMPARE(session.has_value(), loads);
+        QCOMPARE(peekStoredSession().has_value(), loads);
+        if (loads) {
+            QCOMPARE(session->token, QStringLiteral("t1"));
+            QCOMPARE(session->email, email);
+            QCOMPARE(session->orgId.has_value(), orgId.isValid());
+            if (orgId.isValid())
+                QCOMPARE(*session->orgId, orgId.toString());
+        } else {
+            // A malformed record is treated as absent, not deleted.
+            QCOMPARE(QCoro::waitFor(store.getItem(sessionKey)), std::optional<QString>(stored));
+        }
+    }
+
+    void sessionTextKeepsFieldOrderAndEscapes()
+    {
+        const StoredSession session{QStringLiteral("tok\"en"), QStringLiteral("zoë@x.example"), std::nullopt};
+        QCOMPARE(session.toJsonText(), QStringLiteral("{\"token\":\"tok\\\"en\",\"email\":\"zoë@x.example\",\"orgId\":null}"));
+        QCOMPARE(StoredSession::fromJsonText(session.toJsonText()), std::optional<StoredSession>(session));
+    }
+
+    void failingStoreKeepsTheMirror()
+    {
+        FailingSecureStore store;
+        const StoredSession session{QStringLiteral("t2"), QStringLiteral("r@acme.example"), QStringLiteral("o")};
+
+        QCoro::waitFor(saveStoredSession(session, store));
+        QCOMPARE(peekStoredSession(), std::optional<StoredSession>(session));
+
+        // A failed read yields nothing and leaves the mirror alone.
+        QCOMPARE(QCoro::waitFor(loadStoredSession(store)), std::nullopt);
+        QCOMPARE(peekStoredSession(), std::optional<StoredSession>(session));
+
+        QCoro::waitFor(clearStoredSession(store));
+        QCOMPARE(peekStoredSession(), std::nullopt);
+        QCOMPARE(store.calls, 3);
+    }
+
+    void saveThenClearRoundTrip()
+    {
+        MemorySecureStore store;
+        const StoredSession session{QStringLiteral("t3"), QString(), std::nullopt};
+        QCoro::waitFor(saveStoredSession(session, store));
+        clearSessionMemory();
+        QCOMPARE(QCoro::waitFor(loadStoredSession(store)), std::optional<StoredSession>(session));
+        QCoro::waitFor(clearStoredSession(store));
+        QCOMPARE(QCoro::waitFor(store.getItem(sessionKey)), std::nullopt);
+    }
+
+    void invalidKeysAreRefused_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("slash") << QStringLiteral("a/b");
+        QTest::newRow("space") << QStringLiteral("a b");
+    }
+
+    void invalidKeysAreRefused()
+    {
+        QFETCH(QString, key);
+        MemorySecureStore secure;
+        QVERIFY(failsWithStoreError(secure.setItem(key, QStringLiteral("v"))));
+        MemoryKeyValueStore plain;
+        QVERIFY(failsWithStoreError(plain.setItem(key, QStringLiteral("v"))));
+    }
+
+    void fallbackDecidesOnceForConcurrentCallers_data()
+    {
+        QTest::addColumn<bool>("keychainAnswers");
+        QTest::newRow("keychain answers") << true;
+        QTest::newRow("no keychain") << false;
+    }
+
+    void fallbackDecidesOnceForConcurrentCallers()
+    {
+        QFETCH(bool, keychainAnswers);
+        auto preferred = std::make_unique<SlowProbeStore>();
+        auto* probe = preferred.get();
+        probe->available = keychainAnswers;
+        FallbackSecureStore store(std::move(preferred), std::make_unique<MemorySecureStore>());
+
+        auto write = store.setItem(QStringLiteral("k"), QStringLiteral("v"));
+        auto read = store.getItem(QStringLiteral("k"));
+        QCOMPARE(probe->probes, 1);
+        emit probe->release();
+        QCoro::waitFor(std::move(write));
+        QCOMPARE(QCoro::waitFor(std::move(read)), std::optional<QString>(QStringLiteral("v")));
+        QCOMPARE(store.usingFallback(), !keychainAnswers);
+        QCOMPARE(QCoro::waitFor(probe->getItem(QStringLiteral("k"))).has_value(), keychainAnswers);
+    }
+
+    void fileStoreSurvivesRestart()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.ini"));
+        {
+            FileKeyValueStore store(path);
+            QCoro::waitFor(store.setItem(QStringLiteral("vesperline_oncall_theme"), QStringLiteral("light")));
+            QCoro::waitFor(store.setItem(QStringLiteral("vesperline.oncall.inbox.n"), QStringLiteral("2")));
+            QCoro::waitFor(store.setItem(QStringLiteral("vesperline.oncall.inbox.0"), QStringLiteral("x=y;[]\n\"")));
+        }
+        FileKeyValueStore reopened(path);
+        QCOMPARE(QCoro::waitFor(reopened.getItem(QStringLiteral("vesperline_oncall_theme"))),
+                 std::optional<QString>(QStringLiteral("light")));
+        QCOMPARE(QCoro::waitFor(reopened.getItem(QStringLiteral("vesperline.oncall.inbox.0"))),
+                 std::optional<QString>(QStringLiteral("x=y;[]\n\"")));
+        QCoro::waitFor(reopened.multiRemove({QStringLiteral("vesperline.oncall.inbox.n"),
+                                             QStringLiteral("vesperline.oncall.inbox.0"), QStringLiteral("absent")}));
+        QCoro::waitFor(reopened.removeItem(QStringLiteral("vesperline_oncall_theme")));
+        FileKeyValueStore third(path);
+        QCOMPARE(QCoro::waitFor(third.getItem(QStringLiteral("vesperline_oncall_theme"))), std::nullopt);
+        QCOMPARE(QCoro::waitFor(third.getItem(QStringLiteral("vesperline.oncall.inbox.n"))), std::nullopt);
+    }
+
+    void fileStoreReportsUnwritableFolder()
+    {
+        FileKeyValueStore store(QStringLiteral("/proc/tollvane-not-writable/preferences.ini"));
+        QVERIFY(failsWithStoreError(store.setItem(QStringLiteral("k"), QStringLiteral("v"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStores)
+#include "tst_stores.moc"

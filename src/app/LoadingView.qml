@@ -21,7 +21,8 @@ Rectangle {
             Image {
                 anchors.centerIn: parent
                 source: "qrc:/assets/app-icons/128x128.png"
-                sourceSize: Qt.size(72, 72)
+                sourceSize.width: 72
+                sourceSize.height: 72
                 width: 72
                 height: 72
             }

@@ -4,8 +4,7 @@
 
 namespace tollvane::core {
 
-std::optional<QString> DeepLinks::linkFromCommandLine(const QStringList& arguments)
-{
+std::optional<QString> DeepLinks::linkFromCommandLine(const QStringList& arguments) {
     if (arguments.size() != 2)
         return std::nullopt;
     const QString& candidate = arguments.at(1);
@@ -15,26 +14,25 @@ std::optional<QString> DeepLinks::linkFromCommandLine(const QStringList& argumen
     return candidate;
 }
 
-void DeepLinks::readCommandLine(const QStringList& arguments)
-{
+void DeepLinks::readCommandLine(const QStringList& arguments) {
     if (const auto link = linkFromCommandLine(arguments)) {
         m_initial = *link;
         setCurrent(*link);
     }
 }
 
-void DeepLinks::handleForwardedCommandLine(const QStringList& arguments)
-{
+void DeepLinks::handleForwardedCommandLine(const QStringList& arguments) {
     if (const auto link = linkFromCommandLine(arguments)) {
         setCurrent(*link);
         emit linkReceived(*link);
     }
 }
 
-QString DeepLinks::takeInitialLink() { return std::exchange(m_initial, QString()); }
+QString DeepLinks::takeInitialLink() {
+    return std::exchange(m_initial, QString());
+}
 
-void DeepLinks::setCurrent(const QString& link)
-{
+void DeepLinks::setCurrent(const QString& link) {
     m_current = link;
     emit currentLinkChanged();
 }

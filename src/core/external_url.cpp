@@ -6,16 +6,14 @@ namespace tollvane::core {
 
 namespace {
 
-SystemUrlOpener& opener()
-{
+SystemUrlOpener& opener() {
     static SystemUrlOpener slot = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     return slot;
 }
 
 } // namespace
 
-bool isAllowedExternalScheme(const QUrl& url)
-{
+bool isAllowedExternalScheme(const QUrl& url) {
     if (!url.isValid())
         return false;
     const QString scheme = url.scheme().toLower();
@@ -24,13 +22,14 @@ bool isAllowedExternalScheme(const QUrl& url)
     return scheme == QLatin1String("mailto") || scheme == QLatin1String("tel");
 }
 
-bool openExternalUrl(const QUrl& url)
-{
+bool openExternalUrl(const QUrl& url) {
     if (!isAllowedExternalScheme(url))
         return false;
     return opener()(url);
 }
 
-void setSystemUrlOpener(SystemUrlOpener newOpener) { opener() = std::move(newOpener); }
+void setSystemUrlOpener(SystemUrlOpener newOpener) {
+    opener() = std::move(newOpener);
+}
 
 } // namespace tollvane::core

@@ -8,59 +8,51 @@ namespace tollvane::core {
 
 namespace {
 
-void requireValidKey(const QString& key)
-{
+void requireValidKey(const QString& key) {
     if (!isValidStoreKey(key))
         throw StoreError(QStringLiteral("Invalid store key"));
 }
 
 // QSettings treats "/" and "\\" as group separators; valid keys contain neither, so they map one to one.
-QString settingsKey(const QString& key) { return QStringLiteral("values/") + key; }
+QString settingsKey(const QString& key) {
+    return QStringLiteral("values/") + key;
+}
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> MemoryKeyValueStore::getItem(QString key)
-{
+QCoro::Task<std::optional<QString>> MemoryKeyValueStore::getItem(QString key) {
     requireValidKey(key);
     const auto it = m_values.constFind(key);
     co_return it == m_values.cend() ? std::nullopt : std::optional<QString>(*it);
 }
 
-QCoro::Task<> MemoryKeyValueStore::setItem(QString key, QString value)
-{
+QCoro::Task<> MemoryKeyValueStore::setItem(QString key, QString value) {
     requireValidKey(key);
     m_values.insert(key, value);
     co_return;
 }
 
-QCoro::Task<> MemoryKeyValueStore::removeItem(QString key)
-{
+QCoro::Task<> MemoryKeyValueStore::removeItem(QString key) {
     requireValidKey(key);
     m_values.remove(key);
     co_return;
 }
 
-QCoro::Task<> MemoryKeyValueStore::multiRemove(QStringList keys)
-{
+QCoro::Task<> MemoryKeyValueStore::multiRemove(QStringList keys) {
     for (const auto& key : keys)
         m_values.remove(key);
     co_return;
 }
 
-FileKeyValueStore::FileKeyValueStore(const QString& filePath)
-    : m_settings(filePath, QSettings::IniFormat)
-{
-}
+FileKeyValueStore::FileKeyValueStore(const QString& filePath) : m_settings(filePath, QSettings::IniFormat) {}
 
-void FileKeyValueStore::flush()
-{
+void FileKeyValueStore::flush() {
     m_settings.sync();
     if (m_settings.status() != QSettings::NoError)
         throw StoreError(QStringLiteral("Could not write the preferences file"));
 }
 
-QCoro::Task<std::optional<QString>> FileKeyValueStore::getItem(QString key)
-{
+QCoro::Task<std::optional<QString>> FileKeyValueStore::getItem(QString key) {
     requireValidKey(key);
     const QVariant value = m_settings.value(settingsKey(key));
     if (!value.isValid())
@@ -68,24 +60,21 @@ QCoro::Task<std::optional<QString>> FileKeyValueStore::getItem(QString key)
     co_return value.toString();
 }
 
-QCoro::Task<> FileKeyValueStore::setItem(QString key, QString value)
-{
+QCoro::Task<> FileKeyValueStore::setItem(QString key, QString value) {
     requireValidKey(key);
     m_settings.setValue(settingsKey(key), value);
     flush();
     co_return;
 }
 
-QCoro::Task<> FileKeyValueStore::removeItem(QString key)
-{
+QCoro::Task<> FileKeyValueStore::removeItem(QString key) {
     requireValidKey(key);
     m_settings.remove(settingsKey(key));
     flush();
     co_return;
 }
 
-QCoro::Task<> FileKeyValueStore::multiRemove(QStringList keys)
-{
+QCoro::Task<> FileKeyValueStore::multiRemove(QStringList keys) {
     for (const auto& key : keys) {
         if (isValidStoreKey(key))
             m_settings.remove(settingsKey(key));
@@ -94,16 +83,14 @@ QCoro::Task<> FileKeyValueStore::multiRemove(QStringList keys)
     co_return;
 }
 
-QString nativeAsyncStoragePath()
-{
+QString nativeAsyncStoragePath() {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (dir.isEmpty())
         return {};
     return QDir(dir).filePath(QStringLiteral("preferences.ini"));
 }
 
-bool isNativeAsyncStorageAvailable()
-{
+bool isNativeAsyncStorageAvailable() {
     const QString path = nativeAsyncStoragePath();
     if (path.isEmpty())
         return false;
@@ -115,16 +102,14 @@ bool isNativeAsyncStorageAvailable()
 
 namespace {
 
-std::unique_ptr<KeyValueStore>& keyValueSlot()
-{
+std::unique_ptr<KeyValueStore>& keyValueSlot() {
     static std::unique_ptr<KeyValueStore> slot;
     return slot;
 }
 
 } // namespace
 
-KeyValueStore& getAppAsyncStorage()
-{
+KeyValueStore& getAppAsyncStorage() {
     auto& slot = keyValueSlot();
     if (!slot) {
         if (isNativeAsyncStorageAvailable())
@@ -135,6 +120,8 @@ KeyValueStore& getAppAsyncStorage()
     return *slot;
 }
 
-void setAppAsyncStorage(std::unique_ptr<KeyValueStore> store) { keyValueSlot() = std::move(store); }
+void setAppAsyncStorage(std::unique_ptr<KeyValueStore> store) {
+    keyValueSlot() = std::move(store);
+}
 
 } // namespace tollvane::core

@@ -10,55 +10,48 @@ using namespace std::chrono_literals;
 
 namespace tollvane::core {
 
-bool isValidStoreKey(const QString& key)
-{
+bool isValidStoreKey(const QString& key) {
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9._-]+$"));
     return pattern.match(key).hasMatch();
 }
 
 namespace {
 
-void requireValidKey(const QString& key)
-{
+void requireValidKey(const QString& key) {
     if (!isValidStoreKey(key))
         throw StoreError(QStringLiteral("Invalid store key"));
 }
 
 } // namespace
 
-QCoro::Task<bool> MemorySecureStore::isAvailable() { co_return true; }
+QCoro::Task<bool> MemorySecureStore::isAvailable() {
+    co_return true;
+}
 
-QCoro::Task<std::optional<QString>> MemorySecureStore::getItem(QString key)
-{
+QCoro::Task<std::optional<QString>> MemorySecureStore::getItem(QString key) {
     requireValidKey(key);
     const auto it = m_values.constFind(key);
     co_return it == m_values.cend() ? std::nullopt : std::optional<QString>(*it);
 }
 
-QCoro::Task<> MemorySecureStore::setItem(QString key, QString value, SecureStoreOptions)
-{
+QCoro::Task<> MemorySecureStore::setItem(QString key, QString value, SecureStoreOptions) {
     requireValidKey(key);
     m_values.insert(key, value);
     co_return;
 }
 
-QCoro::Task<> MemorySecureStore::deleteItem(QString key)
-{
+QCoro::Task<> MemorySecureStore::deleteItem(QString key) {
     requireValidKey(key);
     m_values.remove(key);
     co_return;
 }
 
-KeychainSecureStore::KeychainSecureStore(QString service)
-    : m_service(std::move(service))
-{
-}
+KeychainSecureStore::KeychainSecureStore(QString service) : m_service(std::move(service)) {}
 
 namespace {
 
 // Runs one keychain job to its end. The job deletes itself after finished().
-QCoro::Task<QKeychain::Job*> runJob(QKeychain::Job* job, std::chrono::milliseconds timeout = -1ms)
-{
+QCoro::Task<QKeychain::Job*> runJob(QKeychain::Job* job, std::chrono::milliseconds timeout = -1ms) {
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
     job->start();
@@ -70,8 +63,7 @@ QCoro::Task<QKeychain::Job*> runJob(QKeychain::Job* job, std::chrono::millisecon
 
 } // namespace
 
-QCoro::Task<bool> KeychainSecureStore::isAvailable()
-{
+QCoro::Task<bool> KeychainSecureStore::isAvailable() {
     // A read of a key that is never written tells whether a keychain service answers at all.
     auto* job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(QStringLiteral("vesperline.oncall.probe"));
@@ -83,8 +75,7 @@ QCoro::Task<bool> KeychainSecureStore::isAvailable()
     }
 }
 
-QCoro::Task<std::optional<QString>> KeychainSecureStore::getItem(QString key)
-{
+QCoro::Task<std::optional<QString>> KeychainSecureStore::getItem(QString key) {
     requireValidKey(key);
     auto* job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(key);
@@ -96,8 +87,7 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::getItem(QString key)
     co_return static_cast<QKeychain::ReadPasswordJob*>(done)->textData();
 }
 
-QCoro::Task<> KeychainSecureStore::setItem(QString key, QString value, SecureStoreOptions)
-{
+QCoro::Task<> KeychainSecureStore::setItem(QString key, QString value, SecureStoreOptions) {
     // The keychain entry is local to this user's login keyring; it is unlocked with the session.
     requireValidKey(key);
     auto* job = new QKeychain::WritePasswordJob(m_service);
@@ -108,8 +98,7 @@ QCoro::Task<> KeychainSecureStore::setItem(QString key, QString value, SecureSto
         throw StoreError(done->errorString());
 }
 
-QCoro::Task<> KeychainSecureStore::deleteItem(QString key)
-{
+QCoro::Task<> KeychainSecureStore::deleteItem(QString key) {
     requireValidKey(key);
     auto* job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(key);
@@ -121,12 +110,9 @@ QCoro::Task<> KeychainSecureStore::deleteItem(QString key)
 FallbackSecureStore::FallbackSecureStore(std::unique_ptr<SecureStore> preferred,
                                          std::unique_ptr<SecureStore> fallback)
     : m_preferred(std::move(preferred))
-    , m_fallback(std::move(fallback))
-{
-}
+    , m_fallback(std::move(fallback)) {}
 
-QCoro::Task<SecureStore*> FallbackSecureStore::active()
-{
+QCoro::Task<SecureStore*> FallbackSecureStore::active() {
     if (m_state == State::Undecided) {
         m_state = State::Probing;
         const bool ok = co_await m_preferred->isAvailable();
@@ -138,42 +124,36 @@ QCoro::Task<SecureStore*> FallbackSecureStore::active()
     co_return m_state == State::Preferred ? m_preferred.get() : m_fallback.get();
 }
 
-QCoro::Task<bool> FallbackSecureStore::isAvailable()
-{
+QCoro::Task<bool> FallbackSecureStore::isAvailable() {
     auto* store = co_await active();
     co_return co_await store->isAvailable();
 }
 
-QCoro::Task<std::optional<QString>> FallbackSecureStore::getItem(QString key)
-{
+QCoro::Task<std::optional<QString>> FallbackSecureStore::getItem(QString key) {
     auto* store = co_await active();
     co_return co_await store->getItem(key);
 }
 
-QCoro::Task<> FallbackSecureStore::setItem(QString key, QString value, SecureStoreOptions options)
-{
+QCoro::Task<> FallbackSecureStore::setItem(QString key, QString value, SecureStoreOptions options) {
     auto* store = co_await active();
     co_await store->setItem(key, value, options);
 }
 
-QCoro::Task<> FallbackSecureStore::deleteItem(QString key)
-{
+QCoro::Task<> FallbackSecureStore::deleteItem(QString key) {
     auto* store = co_await active();
     co_await store->deleteItem(key);
 }
 
 namespace {
 
-std::unique_ptr<SecureStore>& secureStoreSlot()
-{
+std::unique_ptr<SecureStore>& secureStoreSlot() {
     static std::unique_ptr<SecureStore> slot;
     return slot;
 }
 
 } // namespace
 
-SecureStore& appSecureStore()
-{
+SecureStore& appSecureStore() {
     auto& slot = secureStoreSlot();
     if (!slot) {
         slot = std::make_unique<FallbackSecureStore>(
@@ -183,6 +163,8 @@ SecureStore& appSecureStore()
     return *slot;
 }
 
-void setAppSecureStore(std::unique_ptr<SecureStore> store) { secureStoreSlot() = std::move(store); }
+void setAppSecureStore(std::unique_ptr<SecureStore> store) {
+    secureStoreSlot() = std::move(store);
+}
 
 } // namespace tollvane::core

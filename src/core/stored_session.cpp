@@ -8,29 +8,25 @@ namespace tollvane::core {
 
 namespace {
 
-QString jsonString(const QString& value)
-{
+QString jsonString(const QString& value) {
     // QJsonDocument escapes a lone string only inside a container.
     const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
-std::optional<StoredSession>& mirror()
-{
+std::optional<StoredSession>& mirror() {
     static std::optional<StoredSession> slot;
     return slot;
 }
 
 } // namespace
 
-QString StoredSession::toJsonText() const
-{
+QString StoredSession::toJsonText() const {
     return QStringLiteral("{\"token\":%1,\"email\":%2,\"orgId\":%3}")
         .arg(jsonString(token), jsonString(email), orgId ? jsonString(*orgId) : QStringLiteral("null"));
 }
 
-std::optional<StoredSession> StoredSession::fromJsonText(const QString& text)
-{
+std::optional<StoredSession> StoredSession::fromJsonText(const QString& text) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
@@ -49,14 +45,21 @@ std::optional<StoredSession> StoredSession::fromJsonText(const QString& text)
     return session;
 }
 
-std::optional<StoredSession> peekSessionMemory() { return mirror(); }
-void setSessionMemory(const StoredSession& session) { mirror() = session; }
-void clearSessionMemory() { mirror().reset(); }
+std::optional<StoredSession> peekSessionMemory() {
+    return mirror();
+}
+void setSessionMemory(const StoredSession& session) {
+    mirror() = session;
+}
+void clearSessionMemory() {
+    mirror().reset();
+}
 
-std::optional<StoredSession> peekStoredSession() { return peekSessionMemory(); }
+std::optional<StoredSession> peekStoredSession() {
+    return peekSessionMemory();
+}
 
-QCoro::Task<std::optional<StoredSession>> loadStoredSession(SecureStore& store)
-{
+QCoro::Task<std::optional<StoredSession>> loadStoredSession(SecureStore& store) {
     std::optional<QString> text;
     try {
         text = co_await store.getItem(QString::fromLatin1(SESSION_STORAGE_KEY));
@@ -71,8 +74,7 @@ QCoro::Task<std::optional<StoredSession>> loadStoredSession(SecureStore& store)
     co_return session;
 }
 
-QCoro::Task<> saveStoredSession(StoredSession session, SecureStore& store)
-{
+QCoro::Task<> saveStoredSession(StoredSession session, SecureStore& store) {
     setSessionMemory(session);
     try {
         co_await store.setItem(QString::fromLatin1(SESSION_STORAGE_KEY), session.toJsonText(),
@@ -82,8 +84,7 @@ QCoro::Task<> saveStoredSession(StoredSession session, SecureStore& store)
     }
 }
 
-QCoro::Task<> clearStoredSession(SecureStore& store)
-{
+QCoro::Task<> clearStoredSession(SecureStore& store) {
     clearSessionMemory();
     try {
         co_await store.deleteItem(QString::fromLatin1(SESSION_STORAGE_KEY));

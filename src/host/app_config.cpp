@@ -8,8 +8,7 @@
 
 namespace tollvane::host {
 
-AppConfig buildAppConfig()
-{
+AppConfig buildAppConfig() {
     AppConfig config{
         .productName = QString::fromUtf8(build::productName),
         .version = QString::fromUtf8(build::version),
@@ -28,8 +27,7 @@ AppConfig buildAppConfig()
     return config;
 }
 
-ConfigThreadResult runOnConfigThread(const std::function<void()>& build, unsigned stackBytes)
-{
+ConfigThreadResult runOnConfigThread(const std::function<void()>& build, unsigned stackBytes) {
     bool failed = false;
     QThread* thread = QThread::create([&] {
         try {

@@ -39,8 +39,7 @@ namespace {
 
 constexpr char SHELL_FAILED[] = "error while running Tollvane desktop application";
 
-void placeMainWindow(QQuickWindow* window, const AppConfig& config)
-{
+void placeMainWindow(QQuickWindow* window, const AppConfig& config) {
     window->setTitle(config.mainWindowTitle);
     window->setMinimumSize(config.mainWindowMinimumSize);
     window->resize(config.mainWindowSize);
@@ -54,8 +53,7 @@ void placeMainWindow(QQuickWindow* window, const AppConfig& config)
 
 } // namespace
 
-int run(int argc, char** argv)
-{
+int run(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
 
@@ -98,8 +96,9 @@ int run(int argc, char** argv)
     QQmlApplicationEngine engine;
     ui::prepareEngine(engine);
     engine.load(config.mainWindowPage);
-    auto* window = engine.rootObjects().isEmpty() ? nullptr
-                                                  : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    auto* window = engine.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     if (!window || window->objectName() != config.mainWindowLabel) {
         std::fprintf(stderr, "%s\n", SHELL_FAILED);
         return 1;

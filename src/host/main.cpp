@@ -1,3 +1,5 @@
 #include "host.h"
 
-int main(int argc, char** argv) { return tollvane::host::run(argc, argv); }
+int main(int argc, char** argv) {
+    return tollvane::host::run(argc, argv);
+}

@@ -24,8 +24,7 @@ class DBusNotificationCenter final : public core::NotificationCenter {
 public:
     explicit DBusNotificationCenter(QObject* parent)
         : NotificationCenter(parent)
-        , m_bus(QDBusConnection::sessionBus())
-    {
+        , m_bus(QDBusConnection::sessionBus()) {
         if (!m_bus.isConnected())
             return;
         m_bus.connect(NOTIFY_SERVICE, NOTIFY_PATH, NOTIFY_SERVICE, QStringLiteral("ActionInvoked"), this,
@@ -45,8 +44,7 @@ public:
 
     QString permission() const override { return QStringLiteral("granted"); }
 
-    void show(const core::NotificationRequest& request) override
-    {
+    void show(const core::NotificationRequest& request) override {
         if (!m_bus.isConnected())
             return;
         QStringList actions;
@@ -62,17 +60,17 @@ public:
                 << request.body << actions << QVariantMap{} << int(-1);
         auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
         const QString tag = request.tag;
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, tag](QDBusPendingCallWatcher* call) {
-            QDBusPendingReply<uint> reply = *call;
-            if (!reply.isError())
-                m_tags.insert(reply.value(), tag);
-            call->deleteLater();
-        });
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [this, tag](QDBusPendingCallWatcher* call) {
+                    QDBusPendingReply<uint> reply = *call;
+                    if (!reply.isError())
+                        m_tags.insert(reply.value(), tag);
+                    call->deleteLater();
+                });
     }
 
 private slots:
-    void onActionInvoked(uint id, const QString& key)
-    {
+    void onActionInvoked(uint id, const QString& key) {
         const auto it = m_tags.constFind(id);
         if (it == m_tags.cend())
             return;
@@ -91,8 +89,7 @@ class PortalAppearance final : public ui::SystemAppearance {
 public:
     explicit PortalAppearance(QObject* parent)
         : SystemAppearance(parent)
-        , m_bus(QDBusConnection::sessionBus())
-    {
+        , m_bus(QDBusConnection::sessionBus()) {
         if (!m_bus.isConnected())
             return;
         // Read once before the first frame so the first paint already has the right palette.
@@ -108,15 +105,13 @@ public:
     bool reducedMotion() const override { return m_reducedMotion; }
 
 private slots:
-    void onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value)
-    {
+    void onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
         if (apply(group, key, value.variant()))
             emit changed();
     }
 
 private:
-    QVariant read(const QString& group, const QString& key)
-    {
+    QVariant read(const QString& group, const QString& key) {
         auto message = QDBusMessage::createMethodCall(PORTAL_SERVICE, PORTAL_PATH, PORTAL_SETTINGS,
                                                       QStringLiteral("Read"));
         message << group << key;
@@ -130,18 +125,18 @@ private:
         return value;
     }
 
-    bool apply(const QString& group, const QString& key, const QVariant& value)
-    {
+    bool apply(const QString& group, const QString& key, const QVariant& value) {
         if (!value.isValid())
             return false;
         if (group == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("color-scheme")) {
             const uint scheme = value.toUInt();
-            m_scheme = scheme == 1 ? ui::ColorScheme::Dark
-                     : scheme == 2 ? ui::ColorScheme::Light
-                                   : ui::ColorScheme::Unknown;
+            m_scheme = scheme == 1   ? ui::ColorScheme::Dark
+                       : scheme == 2 ? ui::ColorScheme::Light
+                                     : ui::ColorScheme::Unknown;
             return true;
         }
-        if (group == QLatin1String("org.gnome.desktop.interface") && key == QLatin1String("enable-animations")) {
+        if (group == QLatin1String("org.gnome.desktop.interface") &&
+            key == QLatin1String("enable-animations")) {
             m_reducedMotion = !value.toBool();
             return true;
         }
@@ -155,13 +150,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<core::NotificationCenter> createNotificationCenter(QObject* parent)
-{
+std::unique_ptr<core::NotificationCenter> createNotificationCenter(QObject* parent) {
     return std::make_unique<DBusNotificationCenter>(parent);
 }
 
-std::unique_ptr<ui::SystemAppearance> createSystemAppearance(QObject* parent)
-{
+std::unique_ptr<ui::SystemAppearance> createSystemAppearance(QObject* parent) {
     return std::make_unique<PortalAppearance>(parent);
 }
 

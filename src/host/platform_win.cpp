@@ -15,19 +15,17 @@ namespace {
 
 class WindowsNotificationCenter final : public core::NotificationCenter {
 public:
-    explicit WindowsNotificationCenter(QObject* parent)
-        : NotificationCenter(parent)
-    {
+    explicit WindowsNotificationCenter(QObject* parent) : NotificationCenter(parent) {
         if (!QSystemTrayIcon::isSystemTrayAvailable())
             return;
         m_icon = new QSystemTrayIcon(QGuiApplication::windowIcon(), this);
-        connect(m_icon, &QSystemTrayIcon::messageClicked, this, [this] { emit responded(m_lastTag, QString()); });
+        connect(m_icon, &QSystemTrayIcon::messageClicked, this,
+                [this] { emit responded(m_lastTag, QString()); });
     }
 
     QString permission() const override { return QStringLiteral("granted"); }
 
-    void show(const core::NotificationRequest& request) override
-    {
+    void show(const core::NotificationRequest& request) override {
         if (!m_icon)
             return;
         m_lastTag = request.tag;
@@ -42,11 +40,10 @@ private:
 
 class WindowsAppearance final : public ui::SystemAppearance {
 public:
-    explicit WindowsAppearance(QObject* parent)
-        : SystemAppearance(parent)
-    {
+    explicit WindowsAppearance(QObject* parent) : SystemAppearance(parent) {
         const QSettings personalize(
-            QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
+            QStringLiteral(
+                "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
             QSettings::NativeFormat);
         const QVariant light = personalize.value(QStringLiteral("AppsUseLightTheme"));
         if (light.isValid())
@@ -66,13 +63,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<core::NotificationCenter> createNotificationCenter(QObject* parent)
-{
+std::unique_ptr<core::NotificationCenter> createNotificationCenter(QObject* parent) {
     return std::make_unique<WindowsNotificationCenter>(parent);
 }
 
-std::unique_ptr<ui::SystemAppearance> createSystemAppearance(QObject* parent)
-{
+std::unique_ptr<ui::SystemAppearance> createSystemAppearance(QObject* parent) {
     return std::make_unique<WindowsAppearance>(parent);
 }
 

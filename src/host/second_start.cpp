@@ -4,8 +4,7 @@
 
 namespace tollvane::host {
 
-void restoreAndFocus(QWindow* window)
-{
+void restoreAndFocus(QWindow* window) {
     if (!window)
         return;
     if (window->windowStates() & Qt::WindowMinimized)
@@ -16,13 +15,13 @@ void restoreAndFocus(QWindow* window)
     window->requestActivate();
 }
 
-void connectSecondStarts(SingleInstance& instance, core::DeepLinks& links, QWindow* mainWindow)
-{
+void connectSecondStarts(SingleInstance& instance, core::DeepLinks& links, QWindow* mainWindow) {
     QPointer<QWindow> window(mainWindow);
-    QObject::connect(&instance, &SingleInstance::secondStarted, &links, [&links, window](const SecondStart& start) {
-        links.handleForwardedCommandLine(start.arguments);
-        restoreAndFocus(window);
-    });
+    QObject::connect(&instance, &SingleInstance::secondStarted, &links,
+                     [&links, window](const SecondStart& start) {
+                         links.handleForwardedCommandLine(start.arguments);
+                         restoreAndFocus(window);
+                     });
 }
 
 } // namespace tollvane::host

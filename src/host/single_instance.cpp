@@ -2,8 +2,7 @@
 
 namespace tollvane::host {
 
-QByteArray encodeSecondStart(const SecondStart& start)
-{
+QByteArray encodeSecondStart(const SecondStart& start) {
     QByteArray payload = start.directory.toUtf8();
     for (const QString& argument : start.arguments) {
         payload.append('\0');
@@ -12,8 +11,7 @@ QByteArray encodeSecondStart(const SecondStart& start)
     return payload;
 }
 
-SecondStart decodeSecondStart(const QByteArray& payload)
-{
+SecondStart decodeSecondStart(const QByteArray& payload) {
     const QList<QByteArray> pieces = payload.split('\0');
     SecondStart start;
     start.directory = QString::fromUtf8(pieces.value(0));

@@ -20,8 +20,7 @@ namespace {
 
 constexpr char ACK = '\x06';
 
-QString runtimeFolder()
-{
+QString runtimeFolder() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath();
@@ -34,8 +33,7 @@ public:
     Receiver(QLocalSocket* socket, std::function<void(const QByteArray&)> deliver)
         : QObject(socket)
         , m_socket(socket)
-        , m_deliver(std::move(deliver))
-    {
+        , m_deliver(std::move(deliver)) {
         connect(socket, &QLocalSocket::readyRead, this, &Receiver::read);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         // A peer that stalls is dropped rather than held open.
@@ -44,8 +42,7 @@ public:
     }
 
 private:
-    void read()
-    {
+    void read() {
         m_buffer.append(m_socket->readAll());
         if (m_expected < 0 && m_buffer.size() >= 4) {
             const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
@@ -77,12 +74,9 @@ class UnixSingleInstance final : public SingleInstance {
 public:
     explicit UnixSingleInstance(const QString& identifier)
         : m_lockPath(QDir(runtimeFolder()).filePath(identifier + QStringLiteral("-sim.lock")))
-        , m_socketPath(QDir(runtimeFolder()).filePath(identifier + QStringLiteral("-siw")))
-    {
-    }
+        , m_socketPath(QDir(runtimeFolder()).filePath(identifier + QStringLiteral("-siw"))) {}
 
-    Role start(const SecondStart& start) override
-    {
+    Role start(const SecondStart& start) override {
         m_lock = std::make_unique<QLockFile>(m_lockPath);
         // Age never makes a lock stale; a lock whose owner process is gone is taken over.
         m_lock->setStaleLockTime(0);
@@ -95,8 +89,7 @@ public:
     }
 
 private:
-    void listen()
-    {
+    void listen() {
         // A socket left by a primary that died is ours to replace: we hold the lock now.
         QLocalServer::removeServer(m_socketPath);
         m_server = std::make_unique<QLocalServer>();
@@ -117,8 +110,7 @@ private:
         });
     }
 
-    Role forward(const SecondStart& start)
-    {
+    Role forward(const SecondStart& start) {
         QLocalSocket socket;
         bool connected = false;
         for (int attempt = 0; attempt < SECOND_START_FIND_ATTEMPTS && !connected; ++attempt) {
@@ -151,7 +143,8 @@ private:
         }
         bool acknowledged = false;
         while (!acknowledged && !deadline.hasExpired()) {
-            if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            if (socket.bytesAvailable() == 0 &&
+                !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
                 break;
             acknowledged = socket.read(1) == QByteArray(1, ACK);
         }
@@ -171,8 +164,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<SingleInstance> SingleInstance::create(const QString& identifier)
-{
+std::unique_ptr<SingleInstance> SingleInstance::create(const QString& identifier) {
     return std::make_unique<UnixSingleInstance>(identifier);
 }
 

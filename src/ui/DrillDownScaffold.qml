@@ -92,6 +92,6 @@ Rectangle {
         anchors.bottom: parent.bottom
         sourceComponent: scaffold.footer
         active: scaffold.footer !== null
-        height: active && item ? item.implicitHeight : 0
+        height: active && item ? (item as Item).implicitHeight : 0
     }
 }

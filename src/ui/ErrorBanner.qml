@@ -1,3 +1,4 @@
+// qmllint disable deferred-property-id
 import QtQuick
 import Tollvane.Ui
 import QtQuick.Controls.Basic

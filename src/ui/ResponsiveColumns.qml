@@ -21,17 +21,17 @@ Item {
         x: 0
         y: 0
         width: columns.primaryWidth
-        height: item ? item.implicitHeight : 0
+        height: item ? (item as Item).implicitHeight : 0
         sourceComponent: columns.primary
-        onLoaded: item.width = Qt.binding(() => first.width)
+        onLoaded: (item as Item).width = Qt.binding(() => first.width)
     }
     Loader {
         id: second
         x: columns.twoColumns ? columns.primaryWidth + 16 : 0
         y: columns.twoColumns ? 0 : first.height + (first.height > 0 ? 12 : 0)
         width: columns.secondaryWidth
-        height: item ? item.implicitHeight : 0
+        height: item ? (item as Item).implicitHeight : 0
         sourceComponent: columns.secondary
-        onLoaded: item.width = Qt.binding(() => second.width)
+        onLoaded: (item as Item).width = Qt.binding(() => second.width)
     }
 }

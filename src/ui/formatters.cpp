@@ -4,8 +4,7 @@
 
 namespace tollvane::ui {
 
-QDateTime parseIsoInstant(const QString& iso)
-{
+QDateTime parseIsoInstant(const QString& iso) {
     const QString trimmed = iso.trimmed();
     if (trimmed.isEmpty())
         return {};
@@ -15,8 +14,7 @@ QDateTime parseIsoInstant(const QString& iso)
     return parsed;
 }
 
-QString formatRelativeTime(const QString& iso, const QDateTime& now)
-{
+QString formatRelativeTime(const QString& iso, const QDateTime& now) {
     const QDateTime instant = parseIsoInstant(iso);
     if (!instant.isValid())
         return iso;
@@ -31,16 +29,14 @@ QString formatRelativeTime(const QString& iso, const QDateTime& now)
     return QStringLiteral("%1d ago").arg(seconds / 86400);
 }
 
-QString formatClockTime(const QString& iso, const QLocale& locale)
-{
+QString formatClockTime(const QString& iso, const QLocale& locale) {
     const QDateTime instant = parseIsoInstant(iso);
     if (!instant.isValid())
         return iso;
     return locale.toString(instant.toLocalTime(), QStringLiteral("MMM d, HH:mm"));
 }
 
-bool isStatTileAccented(const QString& tone, const QVariant& value)
-{
+bool isStatTileAccented(const QString& tone, const QVariant& value) {
     if (tone.isEmpty() || tone == QLatin1String("default"))
         return false;
     switch (value.typeId()) {
@@ -60,8 +56,7 @@ bool isStatTileAccented(const QString& tone, const QVariant& value)
     }
 }
 
-QString formatStatValue(const QVariant& value, const QLocale& locale)
-{
+QString formatStatValue(const QVariant& value, const QLocale& locale) {
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:

@@ -31,8 +31,7 @@ public:
     using QObject::QObject;
     Q_INVOKABLE QString relativeTime(const QString& iso) const { return formatRelativeTime(iso); }
     Q_INVOKABLE QString clockTime(const QString& iso) const { return formatClockTime(iso); }
-    Q_INVOKABLE bool statTileAccented(const QString& tone, const QVariant& value) const
-    {
+    Q_INVOKABLE bool statTileAccented(const QString& tone, const QVariant& value) const {
         return isStatTileAccented(tone, value);
     }
     Q_INVOKABLE QString statValue(const QVariant& value) const { return formatStatValue(value); }

@@ -9,13 +9,9 @@
 
 namespace tollvane::ui {
 
-IconProvider::IconProvider()
-    : QQuickImageProvider(QQuickImageProvider::Image)
-{
-}
+IconProvider::IconProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
 
-QImage renderIcon(const QString& name, const QColor& color, const QSize& size)
-{
+QImage renderIcon(const QString& name, const QColor& color, const QSize& size) {
     static const QRegularExpression validName(QStringLiteral("^[a-z0-9-]+$"));
     if (!validName.match(name).hasMatch() || size.isEmpty())
         return {};
@@ -36,8 +32,7 @@ QImage renderIcon(const QString& name, const QColor& color, const QSize& size)
     return image;
 }
 
-QImage IconProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
-{
+QImage IconProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
     const qsizetype query = id.indexOf(QLatin1Char('?'));
     const QString name = query < 0 ? id : id.left(query);
     QColor color(Qt::black);

@@ -4,8 +4,7 @@
 
 namespace tollvane::ui {
 
-LayoutTier layoutTier(double width)
-{
+LayoutTier layoutTier(double width) {
     if (width >= BREAKPOINT_EXPANDED)
         return LayoutTier::Expanded;
     if (width >= BREAKPOINT_REGULAR)
@@ -15,8 +14,7 @@ LayoutTier layoutTier(double width)
     return LayoutTier::Compact;
 }
 
-QString layoutTierName(LayoutTier tier)
-{
+QString layoutTierName(LayoutTier tier) {
     switch (tier) {
     case LayoutTier::Expanded:
         return QStringLiteral("expanded");
@@ -30,8 +28,7 @@ QString layoutTierName(LayoutTier tier)
     return QStringLiteral("compact");
 }
 
-int contentMaxWidthForTier(LayoutTier tier)
-{
+int contentMaxWidthForTier(LayoutTier tier) {
     switch (tier) {
     case LayoutTier::Expanded:
         return 1120;
@@ -45,27 +42,28 @@ int contentMaxWidthForTier(LayoutTier tier)
     return 9999;
 }
 
-int horizontalGutterForTier(LayoutTier tier) { return tier == LayoutTier::Expanded ? 24 : 16; }
+int horizontalGutterForTier(LayoutTier tier) {
+    return tier == LayoutTier::Expanded ? 24 : 16;
+}
 
-int statColumnCount(double width, int maxColumns)
-{
+int statColumnCount(double width, int maxColumns) {
     int columns = width >= BREAKPOINT_REGULAR ? 4 : width >= BREAKPOINT_WIDE_PHONE ? 3 : 2;
     if (maxColumns > 0)
         columns = std::min(columns, maxColumns);
     return columns;
 }
 
-int statGridColumnCount(int tileCount, int maxColumns, double width)
-{
+int statGridColumnCount(int tileCount, int maxColumns, double width) {
     if (tileCount == 3 && maxColumns == 3 && width >= 340)
         return 3;
     return statColumnCount(width, maxColumns);
 }
 
-int tabBarClearance(double bottomInset) { return std::max(static_cast<int>(std::lround(bottomInset)), 24); }
+int tabBarClearance(double bottomInset) {
+    return std::max(static_cast<int>(std::lround(bottomInset)), 24);
+}
 
-ResponsiveLayout resolveResponsiveLayout(double width, double height)
-{
+ResponsiveLayout resolveResponsiveLayout(double width, double height) {
     ResponsiveLayout layout;
     layout.width = width;
     layout.height = height;

@@ -67,17 +67,14 @@ public:
     Q_INVOKABLE QString tier(double width) const { return layoutTierName(layoutTier(width)); }
     Q_INVOKABLE int contentMaxWidth(double width) const { return contentMaxWidthForTier(layoutTier(width)); }
     Q_INVOKABLE int gutter(double width) const { return horizontalGutterForTier(layoutTier(width)); }
-    Q_INVOKABLE int statColumnCount(double width, int maxColumns = 0) const
-    {
+    Q_INVOKABLE int statColumnCount(double width, int maxColumns = 0) const {
         return ui::statColumnCount(width, maxColumns);
     }
-    Q_INVOKABLE int statGridColumnCount(int tileCount, int maxColumns, double width) const
-    {
+    Q_INVOKABLE int statGridColumnCount(int tileCount, int maxColumns, double width) const {
         return ui::statGridColumnCount(tileCount, maxColumns, width);
     }
     Q_INVOKABLE int tabBarClearance(double bottomInset = 0) const { return ui::tabBarClearance(bottomInset); }
-    Q_INVOKABLE tollvane::ui::ResponsiveLayout resolve(double width, double height) const
-    {
+    Q_INVOKABLE tollvane::ui::ResponsiveLayout resolve(double width, double height) const {
         return resolveResponsiveLayout(width, height);
     }
 };

@@ -4,12 +4,13 @@ namespace tollvane::ui {
 
 namespace {
 
-QColor rgba(int r, int g, int b, double a) { return QColor::fromRgbF(r / 255.0, g / 255.0, b / 255.0, a); }
+QColor rgba(int r, int g, int b, double a) {
+    return QColor::fromRgbF(r / 255.0, g / 255.0, b / 255.0, a);
+}
 
 } // namespace
 
-const PaletteColors& darkPalette()
-{
+const PaletteColors& darkPalette() {
     static const PaletteColors colors{
         .background = QColor(0x09, 0x0D, 0x16),
         .surface = QColor(0x12, 0x19, 0x27),
@@ -31,8 +32,7 @@ const PaletteColors& darkPalette()
     return colors;
 }
 
-const PaletteColors& lightPalette()
-{
+const PaletteColors& lightPalette() {
     static const PaletteColors colors{
         .background = QColor(0xF4, 0xF7, 0xFB),
         .surface = QColor(0xFF, 0xFF, 0xFF),
@@ -54,21 +54,15 @@ const PaletteColors& lightPalette()
     return colors;
 }
 
-QColor withAlpha(const QColor& color, int alpha)
-{
+QColor withAlpha(const QColor& color, int alpha) {
     QColor tinted = color;
     tinted.setAlpha(qBound(0, alpha, 255));
     return tinted;
 }
 
-Palette::Palette(QObject* parent)
-    : QObject(parent)
-    , m_colors(darkPalette())
-{
-}
+Palette::Palette(QObject* parent) : QObject(parent), m_colors(darkPalette()) {}
 
-void Palette::setColors(const PaletteColors& colors)
-{
+void Palette::setColors(const PaletteColors& colors) {
     m_colors = colors;
     emit changed();
 }

@@ -26,13 +26,10 @@ public:
                                    QObject* parent = nullptr)
         : SystemAppearance(parent)
         , m_scheme(scheme)
-        , m_reducedMotion(reducedMotion)
-    {
-    }
+        , m_reducedMotion(reducedMotion) {}
     ColorScheme colorScheme() const override { return m_scheme; }
     bool reducedMotion() const override { return m_reducedMotion; }
-    void set(ColorScheme scheme, bool reducedMotion)
-    {
+    void set(ColorScheme scheme, bool reducedMotion) {
         m_scheme = scheme;
         m_reducedMotion = reducedMotion;
         emit changed();

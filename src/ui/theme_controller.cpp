@@ -7,8 +7,7 @@
 
 namespace tollvane::ui {
 
-QString themePreferenceName(ThemePreference preference)
-{
+QString themePreferenceName(ThemePreference preference) {
     switch (preference) {
     case ThemePreference::Light:
         return QStringLiteral("light");
@@ -20,8 +19,7 @@ QString themePreferenceName(ThemePreference preference)
     return QStringLiteral("system");
 }
 
-ThemePreference themePreferenceFromName(const QString& name)
-{
+ThemePreference themePreferenceFromName(const QString& name) {
     if (name == QLatin1String("light"))
         return ThemePreference::Light;
     if (name == QLatin1String("dark"))
@@ -29,8 +27,7 @@ ThemePreference themePreferenceFromName(const QString& name)
     return ThemePreference::System;
 }
 
-ThemePreference nextThemePreference(ThemePreference preference)
-{
+ThemePreference nextThemePreference(ThemePreference preference) {
     switch (preference) {
     case ThemePreference::System:
         return ThemePreference::Light;
@@ -42,8 +39,7 @@ ThemePreference nextThemePreference(ThemePreference preference)
     return ThemePreference::System;
 }
 
-bool themeIsDark(ThemePreference preference, ColorScheme systemScheme)
-{
+bool themeIsDark(ThemePreference preference, ColorScheme systemScheme) {
     if (preference == ThemePreference::Dark)
         return true;
     return preference == ThemePreference::System && systemScheme != ColorScheme::Light;
@@ -52,8 +48,7 @@ bool themeIsDark(ThemePreference preference, ColorScheme systemScheme)
 ThemeController::ThemeController(core::KeyValueStore& store, SystemAppearance* appearance, QObject* parent)
     : QObject(parent)
     , m_store(store)
-    , m_appearance(appearance)
-{
+    , m_appearance(appearance) {
     m_fade.setStartValue(1.0);
     m_fade.setEndValue(0.0);
     m_fade.setDuration(200);
@@ -70,8 +65,7 @@ ThemeController::ThemeController(core::KeyValueStore& store, SystemAppearance* a
     applyPalette();
 }
 
-QCoro::Task<> ThemeController::load()
-{
+QCoro::Task<> ThemeController::load() {
     QPointer<ThemeController> self(this);
     std::optional<QString> stored;
     try {
@@ -88,12 +82,15 @@ QCoro::Task<> ThemeController::load()
     emit readyChanged();
 }
 
-bool ThemeController::reducedMotion() const { return m_appearance && m_appearance->reducedMotion(); }
+bool ThemeController::reducedMotion() const {
+    return m_appearance && m_appearance->reducedMotion();
+}
 
-void ThemeController::setPreference(const QString& name) { setPreference(themePreferenceFromName(name)); }
+void ThemeController::setPreference(const QString& name) {
+    setPreference(themePreferenceFromName(name));
+}
 
-void ThemeController::setPreference(ThemePreference preference)
-{
+void ThemeController::setPreference(ThemePreference preference) {
     if (!reducedMotion()) {
         m_fade.stop();
         m_fadeOpacity = 1.0;
@@ -112,10 +109,11 @@ void ThemeController::setPreference(ThemePreference preference)
         core::runBestEffort(m_store.setItem(key, themePreferenceName(preference)));
 }
 
-void ThemeController::cycle() { setPreference(nextThemePreference(m_preference)); }
+void ThemeController::cycle() {
+    setPreference(nextThemePreference(m_preference));
+}
 
-void ThemeController::applyPalette()
-{
+void ThemeController::applyPalette() {
     const ColorScheme scheme = m_appearance ? m_appearance->colorScheme() : ColorScheme::Unknown;
     const bool dark = themeIsDark(m_preference, scheme);
     m_palette.setColors(dark ? darkPalette() : lightPalette());
@@ -126,17 +124,17 @@ void ThemeController::applyPalette()
 }
 
 namespace {
-QPointer<ThemeController>& instanceSlot()
-{
+QPointer<ThemeController>& instanceSlot() {
     static QPointer<ThemeController> slot;
     return slot;
 }
 } // namespace
 
-void ThemeController::setInstance(ThemeController* instance) { instanceSlot() = instance; }
+void ThemeController::setInstance(ThemeController* instance) {
+    instanceSlot() = instance;
+}
 
-ThemeController* ThemeController::create(QQmlEngine*, QJSEngine* jsEngine)
-{
+ThemeController* ThemeController::create(QQmlEngine*, QJSEngine* jsEngine) {
     ThemeController* instance = instanceSlot();
     if (!instance) {
         jsEngine->throwError(QStringLiteral("useAppTheme must be used within ThemeProvider"));

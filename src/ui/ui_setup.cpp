@@ -19,13 +19,13 @@ namespace {
 class RefusedReply final : public QNetworkReply {
 public:
     RefusedReply(const QNetworkRequest& request, QNetworkAccessManager::Operation operation, QObject* parent)
-        : QNetworkReply(parent)
-    {
+        : QNetworkReply(parent) {
         setRequest(request);
         setUrl(request.url());
         setOperation(operation);
         open(QIODevice::ReadOnly);
-        setError(QNetworkReply::ContentAccessDenied, QStringLiteral("Network access is not available to views"));
+        setError(QNetworkReply::ContentAccessDenied,
+                 QStringLiteral("Network access is not available to views"));
         QTimer::singleShot(0, this, [this] {
             emit errorOccurred(QNetworkReply::ContentAccessDenied);
             setFinished(true);
@@ -44,8 +44,7 @@ public:
     using QNetworkAccessManager::QNetworkAccessManager;
 
 protected:
-    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice*) override
-    {
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice*) override {
         return new RefusedReply(request, op, this);
     }
 };
@@ -57,8 +56,7 @@ public:
 
 } // namespace
 
-void installFonts()
-{
+void installFonts() {
     QDirIterator fonts(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.otf"), QStringLiteral("*.ttf")});
     while (fonts.hasNext())
         QFontDatabase::addApplicationFont(fonts.next());
@@ -67,8 +65,7 @@ void installFonts()
     QGuiApplication::setFont(font);
 }
 
-void prepareEngine(QQmlEngine& engine)
-{
+void prepareEngine(QQmlEngine& engine) {
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(QStringLiteral("icon"), new IconProvider);
     static NoNetworkFactory factory;

@@ -15,20 +15,17 @@ class FailingSecureStore final : public SecureStore {
 public:
     int calls = 0;
     QCoro::Task<bool> isAvailable() override { co_return false; }
-    QCoro::Task<std::optional<QString>> getItem(QString) override
-    {
+    QCoro::Task<std::optional<QString>> getItem(QString) override {
         ++calls;
         throw StoreError(QStringLiteral("unavailable"));
         co_return std::nullopt;
     }
-    QCoro::Task<> setItem(QString, QString, SecureStoreOptions) override
-    {
+    QCoro::Task<> setItem(QString, QString, SecureStoreOptions) override {
         ++calls;
         throw StoreError(QStringLiteral("unavailable"));
         co_return;
     }
-    QCoro::Task<> deleteItem(QString) override
-    {
+    QCoro::Task<> deleteItem(QString) override {
         ++calls;
         throw StoreError(QStringLiteral("unavailable"));
         co_return;
@@ -41,15 +38,13 @@ class SlowProbeStore final : public QObject, public SecureStore {
 public:
     bool available = true;
     int probes = 0;
-    QCoro::Task<bool> isAvailable() override
-    {
+    QCoro::Task<bool> isAvailable() override {
         ++probes;
         co_await qCoro(this, &SlowProbeStore::release);
         co_return available;
     }
     QCoro::Task<std::optional<QString>> getItem(QString key) override { return m_inner.getItem(key); }
-    QCoro::Task<> setItem(QString key, QString value, SecureStoreOptions options) override
-    {
+    QCoro::Task<> setItem(QString key, QString value, SecureStoreOptions options) override {
         return m_inner.setItem(key, value, options);
     }
     QCoro::Task<> deleteItem(QString key) override { return m_inner.deleteItem(key); }
@@ -65,9 +60,7 @@ const QString sessionKey = QString::fromLatin1(SESSION_STORAGE_KEY);
 
 // True when the task fails with StoreError. (Awaited from a coroutine: the stores can fail before
 // their first suspension, which an event-loop wait would never see finish.)
-template<typename T>
-bool failsWithStoreError(QCoro::Task<T> task)
-{
+template <typename T> bool failsWithStoreError(QCoro::Task<T> task) {
     bool failed = false;
     bool done = false;
     [](QCoro::Task<T> inner, bool& failedRef, bool& doneRef) -> QCoro::Task<> {
@@ -89,22 +82,24 @@ class TestStores : public QObject {
 private slots:
     void init() { clearSessionMemory(); }
 
-    void storedSessionDecoding_data()
-    {
+    void storedSessionDecoding_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("loads");
         QTest::addColumn<QString>("email");
         QTest::addColumn<QVariant>("orgId");
 
-        QTest::newRow("complete") << "{\"token\":\"t1\",\"email\":\"a@b.example\",\"orgId\":\"org_1\"}" << true
-                                  << "a@b.example" << QVariant(QStringLiteral("org_1"));
-        QTest::newRow("numeric orgId reads as none") << "{\"token\":\"t1\",\"email\":\"a@b.example\",\"orgId\":42}"
-                                                     << true << "a@b.example" << QVariant();
-        QTest::newRow("missing email reads as empty") << "{\"token\":\"t1\",\"orgId\":null}" << true << ""
-                                                      << QVariant();
-        QTest::newRow("email of the wrong type") << "{\"token\":\"t1\",\"email\":7}" << true << "" << QVariant();
-        QTest::newRow("extra fields are dropped") << "{\"token\":\"t1\",\"email\":\"e\",\"orgId\":\"o\",\"x\":1}" << true
-                                                  << "e" << QVariant(QStringLiteral("o"));
+        QTest::newRow("complete") << "{\"token\":\"t1\",\"email\":\"a@b.example\",\"orgId\":\"org_1\"}"
+                                  << true << "a@b.example" << QVariant(QStringLiteral("org_1"));
+        QTest::newRow("numeric orgId reads as none")
+            << "{\"token\":\"t1\",\"email\":\"a@b.example\",\"orgId\":42}" << true << "a@b.example"
+            << QVariant();
+        QTest::newRow("missing email reads as empty")
+            << "{\"token\":\"t1\",\"orgId\":null}" << true << "" << QVariant();
+        QTest::newRow("email of the wrong type")
+            << "{\"token\":\"t1\",\"email\":7}" << true << "" << QVariant();
+        QTest::newRow("extra fields are dropped")
+            << "{\"token\":\"t1\",\"email\":\"e\",\"orgId\":\"o\",\"x\":1}" << true << "e"
+            << QVariant(QStringLiteral("o"));
         QTest::newRow("not JSON") << "token=t1" << false << "" << QVariant();
         QTest::newRow("JSON but not an object") << "[\"t1\"]" << false << "" << QVariant();
         QTest::newRow("no token") << "{\"email\":\"a@b.example\"}" << false << "" << QVariant();
@@ -112,8 +107,7 @@ private slots:
         QTest::newRow("numeric token") << "{\"token\":12345}" << false << "" << QVariant();
     }
 
-    void storedSessionDecoding()
-    {
+    void storedSessionDecoding() {
         QFETCH(QString, stored);
         QFETCH(bool, loads);
         QFETCH(QString, email);
@@ -136,17 +130,17 @@ private slots:
         }
     }
 
-    void sessionTextKeepsFieldOrderAndEscapes()
-    {
+    void sessionTextKeepsFieldOrderAndEscapes() {
         const StoredSession session{QStringLiteral("tok\"en"), QStringLiteral("zoë@x.example"), std::nullopt};
-        QCOMPARE(session.toJsonText(), QStringLiteral("{\"token\":\"tok\\\"en\",\"email\":\"zoë@x.example\",\"orgId\":null}"));
+        QCOMPARE(session.toJsonText(),
+                 QStringLiteral("{\"token\":\"tok\\\"en\",\"email\":\"zoë@x.example\",\"orgId\":null}"));
         QCOMPARE(StoredSession::fromJsonText(session.toJsonText()), std::optional<StoredSession>(session));
     }
 
-    void failingStoreKeepsTheMirror()
-    {
+    void failingStoreKeepsTheMirror() {
         FailingSecureStore store;
-        const StoredSession session{QStringLiteral("t2"), QStringLiteral("r@acme.example"), QStringLiteral("o")};
+        const StoredSession session{QStringLiteral("t2"), QStringLiteral("r@acme.example"),
+                                    QStringLiteral("o")};
 
         QCoro::waitFor(saveStoredSession(session, store));
         QCOMPARE(peekStoredSession(), std::optional<StoredSession>(session));
@@ -160,8 +154,7 @@ private slots:
         QCOMPARE(store.calls, 3);
     }
 
-    void saveThenClearRoundTrip()
-    {
+    void saveThenClearRoundTrip() {
         MemorySecureStore store;
         const StoredSession session{QStringLiteral("t3"), QString(), std::nullopt};
         QCoro::waitFor(saveStoredSession(session, store));
@@ -171,16 +164,14 @@ private slots:
         QCOMPARE(QCoro::waitFor(store.getItem(sessionKey)), std::nullopt);
     }
 
-    void invalidKeysAreRefused_data()
-    {
+    void invalidKeysAreRefused_data() {
         QTest::addColumn<QString>("key");
         QTest::newRow("empty") << QString();
         QTest::newRow("slash") << QStringLiteral("a/b");
         QTest::newRow("space") << QStringLiteral("a b");
     }
 
-    void invalidKeysAreRefused()
-    {
+    void invalidKeysAreRefused() {
         QFETCH(QString, key);
         MemorySecureStore secure;
         QVERIFY(failsWithStoreError(secure.setItem(key, QStringLiteral("v"))));
@@ -188,15 +179,13 @@ private slots:
         QVERIFY(failsWithStoreError(plain.setItem(key, QStringLiteral("v"))));
     }
 
-    void fallbackDecidesOnceForConcurrentCallers_data()
-    {
+    void fallbackDecidesOnceForConcurrentCallers_data() {
         QTest::addColumn<bool>("keychainAnswers");
         QTest::newRow("keychain answers") << true;
         QTest::newRow("no keychain") << false;
     }
 
-    void fallbackDecidesOnceForConcurrentCallers()
-    {
+    void fallbackDecidesOnceForConcurrentCallers() {
         QFETCH(bool, keychainAnswers);
         auto preferred = std::make_unique<SlowProbeStore>();
         auto* probe = preferred.get();
@@ -213,31 +202,31 @@ private slots:
         QCOMPARE(QCoro::waitFor(probe->getItem(QStringLiteral("k"))).has_value(), keychainAnswers);
     }
 
-    void fileStoreSurvivesRestart()
-    {
+    void fileStoreSurvivesRestart() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("preferences.ini"));
         {
             FileKeyValueStore store(path);
             QCoro::waitFor(store.setItem(QStringLiteral("vesperline_oncall_theme"), QStringLiteral("light")));
             QCoro::waitFor(store.setItem(QStringLiteral("vesperline.oncall.inbox.n"), QStringLiteral("2")));
-            QCoro::waitFor(store.setItem(QStringLiteral("vesperline.oncall.inbox.0"), QStringLiteral("x=y;[]\n\"")));
+            QCoro::waitFor(
+                store.setItem(QStringLiteral("vesperline.oncall.inbox.0"), QStringLiteral("x=y;[]\n\"")));
         }
         FileKeyValueStore reopened(path);
         QCOMPARE(QCoro::waitFor(reopened.getItem(QStringLiteral("vesperline_oncall_theme"))),
                  std::optional<QString>(QStringLiteral("light")));
         QCOMPARE(QCoro::waitFor(reopened.getItem(QStringLiteral("vesperline.oncall.inbox.0"))),
                  std::optional<QString>(QStringLiteral("x=y;[]\n\"")));
-        QCoro::waitFor(reopened.multiRemove({QStringLiteral("vesperline.oncall.inbox.n"),
-                                             QStringLiteral("vesperline.oncall.inbox.0"), QStringLiteral("absent")}));
+        QCoro::waitFor(
+            reopened.multiRemove({QStringLiteral("vesperline.oncall.inbox.n"),
+                                  QStringLiteral("vesperline.oncall.inbox.0"), QStringLiteral("absent")}));
         QCoro::waitFor(reopened.removeItem(QStringLiteral("vesperline_oncall_theme")));
         FileKeyValueStore third(path);
         QCOMPARE(QCoro::waitFor(third.getItem(QStringLiteral("vesperline_oncall_theme"))), std::nullopt);
         QCOMPARE(QCoro::waitFor(third.getItem(QStringLiteral("vesperline.oncall.inbox.n"))), std::nullopt);
     }
 
-    void fileStoreReportsUnwritableFolder()
-    {
+    void fileStoreReportsUnwritableFolder() {
         FileKeyValueStore store(QStringLiteral("/proc/tollvane-not-writable/preferences.ini"));
         QVERIFY(failsWithStoreError(store.setItem(QStringLiteral("k"), QStringLiteral("v"))));
     }

@@ -12,15 +12,13 @@
 using namespace tollvane;
 
 namespace {
-void say(const QString& line)
-{
+void say(const QString& line) {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
 }
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     auto instance = host::SingleInstance::create(QStringLiteral("probe.tollvane.oncall"));
     core::DeepLinks links;
@@ -35,12 +33,17 @@ int main(int argc, char** argv)
     window.setWindowStates(Qt::WindowMinimized);
 
     QObject::connect(instance.get(), &host::SingleInstance::secondStarted, &app,
-                     [](const host::SecondStart& start) { say(QStringLiteral("second-start %1").arg(start.arguments.size())); });
-    QObject::connect(&links, &core::DeepLinks::linkReceived, &app, [](const QString& link) { say(QStringLiteral("link ") + link); });
+                     [](const host::SecondStart& start) {
+                         say(QStringLiteral("second-start %1").arg(start.arguments.size()));
+                     });
+    QObject::connect(&links, &core::DeepLinks::linkReceived, &app,
+                     [](const QString& link) { say(QStringLiteral("link ") + link); });
     host::connectSecondStarts(*instance, links, &window);
-    QObject::connect(instance.get(), &host::SingleInstance::secondStarted, &app, [&window](const host::SecondStart&) {
-        say(QStringLiteral("restored minimized=%1").arg(window.windowStates() & Qt::WindowMinimized ? 1 : 0));
-    });
+    QObject::connect(instance.get(), &host::SingleInstance::secondStarted, &app,
+                     [&window](const host::SecondStart&) {
+                         say(QStringLiteral("restored minimized=%1")
+                                 .arg(window.windowStates() & Qt::WindowMinimized ? 1 : 0));
+                     });
     say(QStringLiteral("primary"));
     return app.exec();
 }

@@ -4,8 +4,8 @@
 #include "single_instance.h"
 
 #include <QSignalSpy>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
 using namespace tollvane;
 
@@ -13,35 +13,37 @@ class TestHostRules : public QObject {
     Q_OBJECT
 
 private slots:
-    void commandLineLink_data()
-    {
+    void commandLineLink_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("link");
         const QString exe = QStringLiteral("/usr/bin/tollvane");
         QTest::newRow("no argument") << QStringList{exe} << QString();
-        QTest::newRow("incident link") << QStringList{exe, QStringLiteral("vesperline://incident/alert/inc_1")}
-                                       << QStringLiteral("vesperline://incident/alert/inc_1");
+        QTest::newRow("incident link")
+            << QStringList{exe, QStringLiteral("vesperline://incident/alert/inc_1")}
+            << QStringLiteral("vesperline://incident/alert/inc_1");
         QTest::newRow("scheme in capitals") << QStringList{exe, QStringLiteral("VESPERLINE://observe/logs")}
                                             << QStringLiteral("VESPERLINE://observe/logs");
         QTest::newRow("link then another argument")
-            << QStringList{exe, QStringLiteral("vesperline://incident/alert/1"), QStringLiteral("--x")} << QString();
-        QTest::newRow("web link") << QStringList{exe, QStringLiteral("https://console.example/app")} << QString();
+            << QStringList{exe, QStringLiteral("vesperline://incident/alert/1"), QStringLiteral("--x")}
+            << QString();
+        QTest::newRow("web link") << QStringList{exe, QStringLiteral("https://console.example/app")}
+                                  << QString();
         QTest::newRow("not a URL") << QStringList{exe, QStringLiteral("--help")} << QString();
         QTest::newRow("malformed") << QStringList{exe, QStringLiteral("vesperline://[::1")} << QString();
         QTest::newRow("empty argument") << QStringList{exe, QString()} << QString();
-        QTest::newRow("huge link") << QStringList{exe, QStringLiteral("vesperline://incident/alert/") + QString(1 << 20, QLatin1Char('a'))}
-                                   << QStringLiteral("vesperline://incident/alert/") + QString(1 << 20, QLatin1Char('a'));
+        QTest::newRow("huge link") << QStringList{exe, QStringLiteral("vesperline://incident/alert/") +
+                                                           QString(1 << 20, QLatin1Char('a'))}
+                                   << QStringLiteral("vesperline://incident/alert/") +
+                                          QString(1 << 20, QLatin1Char('a'));
     }
 
-    void commandLineLink()
-    {
+    void commandLineLink() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, link);
         QCOMPARE(core::DeepLinks::linkFromCommandLine(arguments).value_or(QString()), link);
     }
 
-    void linksAtStartAndLater()
-    {
+    void linksAtStartAndLater() {
         core::DeepLinks links;
         QSignalSpy events(&links, &core::DeepLinks::linkReceived);
         links.readCommandLine({QStringLiteral("tollvane"), QStringLiteral("vesperline://incident/alert/1")});
@@ -53,14 +55,14 @@ private slots:
         QCOMPARE(events.count(), 0);
         QCOMPARE(links.currentLink(), QStringLiteral("vesperline://incident/alert/1"));
 
-        links.handleForwardedCommandLine({QStringLiteral("tollvane"), QStringLiteral("vesperline://observe/logs")});
+        links.handleForwardedCommandLine(
+            {QStringLiteral("tollvane"), QStringLiteral("vesperline://observe/logs")});
         QCOMPARE(events.count(), 1);
         QCOMPARE(events.at(0).at(0).toString(), QStringLiteral("vesperline://observe/logs"));
         QCOMPARE(links.currentLink(), QStringLiteral("vesperline://observe/logs"));
     }
 
-    void externalUrlSchemes_data()
-    {
+    void externalUrlSchemes_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("opened");
         QTest::newRow("https") << "https://status.vesperline.example/incidents" << true;
@@ -76,8 +78,7 @@ private slots:
         QTest::newRow("empty") << "" << false;
     }
 
-    void externalUrlSchemes()
-    {
+    void externalUrlSchemes() {
         QFETCH(QString, url);
         QFETCH(bool, opened);
         QList<QUrl> handed;
@@ -89,23 +90,25 @@ private slots:
         QCOMPARE(handed.size(), opened ? 1 : 0);
     }
 
-    void secondStartPayload_data()
-    {
+    void secondStartPayload_data() {
         QTest::addColumn<QByteArray>("payload");
         QTest::addColumn<QString>("directory");
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("directory and two arguments")
-            << QByteArray("/home/r").append('\0').append("/usr/bin/tollvane").append('\0').append("vesperline://x")
+            << QByteArray("/home/r")
+                   .append('\0')
+                   .append("/usr/bin/tollvane")
+                   .append('\0')
+                   .append("vesperline://x")
             << "/home/r"
             << QStringList{QStringLiteral("/usr/bin/tollvane"), QStringLiteral("vesperline://x")};
         QTest::newRow("no NUL at all") << QByteArray("just-bytes") << "just-bytes" << QStringList{};
         QTest::newRow("empty") << QByteArray() << "" << QStringList{};
-        QTest::newRow("trailing NUL gives an empty argument") << QByteArray("/d\0a\0", 5) << "/d"
-                                                              << QStringList{QStringLiteral("a"), QString()};
+        QTest::newRow("trailing NUL gives an empty argument")
+            << QByteArray("/d\0a\0", 5) << "/d" << QStringList{QStringLiteral("a"), QString()};
     }
 
-    void secondStartPayload()
-    {
+    void secondStartPayload() {
         QFETCH(QByteArray, payload);
         QFETCH(QString, directory);
         QFETCH(QStringList, arguments);
@@ -115,8 +118,7 @@ private slots:
         QCOMPARE(host::encodeSecondStart(decoded), payload);
     }
 
-    void configThread()
-    {
+    void configThread() {
         // The build runs on a thread of its own with the requested stack.
         Qt::HANDLE builder = nullptr;
         QCOMPARE(host::runOnConfigThread([&builder] { builder = QThread::currentThreadId(); }),
@@ -128,8 +130,7 @@ private slots:
         QCOMPARE(host::runOnConfigThread([] {}, 1), host::ConfigThreadResult::ThreadFailed);
     }
 
-    void configMatchesTheWindow()
-    {
+    void configMatchesTheWindow() {
         const host::AppConfig config = host::buildAppConfig();
         QCOMPARE(config.mainWindowTitle, QStringLiteral("Tollvane \u2014 Vesperline On-Call"));
         QCOMPARE(config.mainWindowSize, QSize(1280, 840));

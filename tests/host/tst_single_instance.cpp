@@ -8,41 +8,43 @@
 
 namespace {
 
-QString testBin(const QString& name) { return qEnvironmentVariable("TOLLVANE_TEST_BIN_DIR") + QLatin1Char('/') + name; }
-QString programBin(const QString& name) { return qEnvironmentVariable("TOLLVANE_BIN_DIR") + QLatin1Char('/') + name; }
+QString testBin(const QString& name) {
+    return qEnvironmentVariable("TOLLVANE_TEST_BIN_DIR") + QLatin1Char('/') + name;
+}
+QString programBin(const QString& name) {
+    return qEnvironmentVariable("TOLLVANE_BIN_DIR") + QLatin1Char('/') + name;
+}
 
 // A running primary whose stdout lines are collected.
 class Primary {
 public:
-    explicit Primary(const QString& program, const QStringList& arguments = {})
-    {
+    explicit Primary(const QString& program, const QStringList& arguments = {}) {
         m_process.setProgram(program);
         m_process.setArguments(arguments);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start();
     }
-    ~Primary()
-    {
+    ~Primary() {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
             m_process.waitForFinished(3000);
         }
     }
-    bool waitForLine(const QString& line, int timeoutMs = 5000)
-    {
+    bool waitForLine(const QString& line, int timeoutMs = 5000) {
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < timeoutMs) {
-            m_lines += QString::fromUtf8(m_process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            m_lines += QString::fromUtf8(m_process.readAllStandardOutput())
+                           .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             if (m_lines.contains(line))
                 return true;
             m_process.waitForReadyRead(50);
         }
         return false;
     }
-    QStringList lines()
-    {
-        m_lines += QString::fromUtf8(m_process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines() {
+        m_lines +=
+            QString::fromUtf8(m_process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         return m_lines;
     }
     QProcess& process() { return m_process; }
@@ -58,8 +60,7 @@ struct Finished {
     QString stderrText;
 };
 
-Finished runToEnd(const QString& program, const QStringList& arguments)
-{
+Finished runToEnd(const QString& program, const QStringList& arguments) {
     QProcess process;
     QElapsedTimer timer;
     timer.start();
@@ -78,8 +79,7 @@ class TestSingleInstance : public QObject {
     Q_OBJECT
 
 private slots:
-    void laterStartsReachThePrimary_data()
-    {
+    void laterStartsReachThePrimary_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("link");
         QTest::newRow("no argument") << QStringList{} << QString();
@@ -87,11 +87,11 @@ private slots:
                                 << QStringLiteral("vesperline://incident/alert/inc_7");
         QTest::newRow("not a link") << QStringList{QStringLiteral("https://example.com")} << QString();
         QTest::newRow("a link and a second argument")
-            << QStringList{QStringLiteral("vesperline://incident/alert/1"), QStringLiteral("extra")} << QString();
+            << QStringList{QStringLiteral("vesperline://incident/alert/1"), QStringLiteral("extra")}
+            << QString();
     }
 
-    void laterStartsReachThePrimary()
-    {
+    void laterStartsReachThePrimary() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, link);
         Primary primary(testBin(QStringLiteral("single_instance_probe")));
@@ -103,15 +103,16 @@ private slots:
         QVERIFY(primary.waitForLine(QStringLiteral("restored minimized=0")));
         const QStringList lines = primary.lines();
         if (link.isEmpty())
-            QVERIFY2(std::none_of(lines.cbegin(), lines.cend(), [](const QString& l) { return l.startsWith(QLatin1String("link ")); }),
+            QVERIFY2(std::none_of(lines.cbegin(), lines.cend(),
+                                  [](const QString& l) { return l.startsWith(QLatin1String("link ")); }),
                      qPrintable(lines.join(QLatin1Char('|'))));
         else
-            QVERIFY2(lines.contains(QStringLiteral("link ") + link), qPrintable(lines.join(QLatin1Char('|'))));
+            QVERIFY2(lines.contains(QStringLiteral("link ") + link),
+                     qPrintable(lines.join(QLatin1Char('|'))));
         QCOMPARE(primary.process().state(), QProcess::Running);
     }
 
-    void deadPrimaryDoesNotBlock()
-    {
+    void deadPrimaryDoesNotBlock() {
         {
             Primary first(testBin(QStringLiteral("single_instance_probe")));
             QVERIFY(first.waitForLine(QStringLiteral("primary")));
@@ -119,32 +120,33 @@ private slots:
             QVERIFY(first.process().waitForFinished(3000));
         }
         Primary next(testBin(QStringLiteral("single_instance_probe")));
-        QVERIFY2(next.waitForLine(QStringLiteral("primary")), qPrintable(next.lines().join(QLatin1Char('|'))));
+        QVERIFY2(next.waitForLine(QStringLiteral("primary")),
+                 qPrintable(next.lines().join(QLatin1Char('|'))));
     }
 
-    void unreachablePrimaryEndsTheStartQuietly()
-    {
+    void unreachablePrimaryEndsTheStartQuietly() {
         // A live owner of the lock that never answers: the later start gives up after about a second.
         const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
         QLockFile lock(runtime + QStringLiteral("/probe.tollvane.oncall-sim.lock"));
         QVERIFY(lock.tryLock(0));
         const Finished second = runToEnd(testBin(QStringLiteral("single_instance_probe")), {});
         QCOMPARE(second.exitCode, 0);
-        QVERIFY2(second.stderrText.contains(QLatin1String(
-                     "single_instance detected an existing instance mutex, but the target window was not found within 1000ms")),
-                 qPrintable(second.stderrText));
+        QVERIFY2(
+            second.stderrText.contains(QLatin1String("single_instance detected an existing instance mutex, "
+                                                     "but the target window was not found within 1000ms")),
+            qPrintable(second.stderrText));
         QVERIFY2(second.elapsedMs >= 900, qPrintable(QString::number(second.elapsedMs)));
     }
 
-    void programSecondStartExitsWithoutAWindow()
-    {
+    void programSecondStartExitsWithoutAWindow() {
         // The real program: the first start keeps running, a second start with a link hands over and ends.
         Primary program(programBin(QStringLiteral("tollvane")));
         QVERIFY(program.process().waitForStarted(5000));
         const QString socket = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
                                QStringLiteral("/app.tollvane.oncall-siw");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
-        const Finished second = runToEnd(programBin(QStringLiteral("tollvane")), {QStringLiteral("vesperline://incident/alert/1")});
+        const Finished second = runToEnd(programBin(QStringLiteral("tollvane")),
+                                         {QStringLiteral("vesperline://incident/alert/1")});
         QCOMPARE(second.exitCode, 0);
         QVERIFY2(second.stderrText.isEmpty() || !second.stderrText.contains(QLatin1String("single_instance")),
                  qPrintable(second.stderrText));

@@ -20,14 +20,12 @@ using namespace tollvane;
 
 namespace {
 
-QStringList& capturedWarnings()
-{
+QStringList& capturedWarnings() {
     static QStringList list;
     return list;
 }
 
-void captureWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
+void captureWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type != QtDebugMsg && type != QtInfoMsg)
         capturedWarnings().append(message);
 }
@@ -42,21 +40,22 @@ class TestUiComponents : public QObject {
     std::unique_ptr<ui::ThemeController> m_theme;
     std::unique_ptr<QQmlEngine> m_engine;
 
-    std::unique_ptr<QQuickItem> create(const QByteArray& qml)
-    {
+    std::unique_ptr<QQuickItem> create(const QByteArray& qml) {
         QQmlComponent component(m_engine.get());
-        component.setData("import QtQuick\nimport Tollvane.Ui\n" + qml, QUrl(QStringLiteral("qrc:/test/Inline.qml")));
+        component.setData("import QtQuick\nimport Tollvane.Ui\n" + qml,
+                          QUrl(QStringLiteral("qrc:/test/Inline.qml")));
         std::unique_ptr<QObject> object(component.create());
         if (!object)
             qWarning() << component.errorString();
         return std::unique_ptr<QQuickItem>(qobject_cast<QQuickItem*>(object.release()));
     }
 
-    static QQuickItem* child(QQuickItem* root, const QString& name) { return root->findChild<QQuickItem*>(name); }
+    static QQuickItem* child(QQuickItem* root, const QString& name) {
+        return root->findChild<QQuickItem*>(name);
+    }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         ui::installFonts();
         m_theme = std::make_unique<ui::ThemeController>(m_store, &m_appearance);
         ui::ThemeController::setInstance(m_theme.get());
@@ -68,21 +67,23 @@ private slots:
 
     void init() { capturedWarnings().clear(); }
 
-    void cleanup() { QVERIFY2(capturedWarnings().isEmpty(), qPrintable(capturedWarnings().join(QLatin1Char('\n')))); }
+    void cleanup() {
+        QVERIFY2(capturedWarnings().isEmpty(), qPrintable(capturedWarnings().join(QLatin1Char('\n'))));
+    }
 
-    void primaryButtonStates_data()
-    {
+    void primaryButtonStates_data() {
         QTest::addColumn<QByteArray>("props");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<double>("opacity");
         QTest::addColumn<bool>("labelShown");
         QTest::newRow("ready") << QByteArray("label: \"Acknowledge\"") << true << 1.0 << true;
-        QTest::newRow("disabled") << QByteArray("label: \"Acknowledge\"; disabled: true") << false << 0.5 << true;
-        QTest::newRow("loading") << QByteArray("label: \"Acknowledge\"; loading: true") << false << 1.0 << false;
+        QTest::newRow("disabled") << QByteArray("label: \"Acknowledge\"; disabled: true") << false << 0.5
+                                  << true;
+        QTest::newRow("loading") << QByteArray("label: \"Acknowledge\"; loading: true") << false << 1.0
+                                 << false;
     }
 
-    void primaryButtonStates()
-    {
+    void primaryButtonStates() {
         QFETCH(QByteArray, props);
         QFETCH(bool, enabled);
         QFETCH(double, opacity);
@@ -100,14 +101,14 @@ private slots:
         QCOMPARE(sawLabel, labelShown);
     }
 
-    void pressableOnlyWhenAsked()
-    {
+    void pressableOnlyWhenAsked() {
         QQuickWindow window;
         window.resize(300, 200);
         auto item = create("Item { width: 300; height: 200\n"
                            "  property int presses: 0\n"
                            "  Chip { objectName: \"plain\"; label: \"P1\"; onPress: parent.presses += 100 }\n"
-                           "  Chip { objectName: \"filter\"; y: 60; label: \"All\"; pressable: true; onPress: parent.presses++ }\n"
+                           "  Chip { objectName: \"filter\"; y: 60; label: \"All\"; pressable: true; "
+                           "onPress: parent.presses++ }\n"
                            "}");
         QVERIFY(item);
         item->setParentItem(window.contentItem());
@@ -122,8 +123,7 @@ private slots:
         item->setParentItem(nullptr);
     }
 
-    void statTileAccentBar_data()
-    {
+    void statTileAccentBar_data() {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QByteArray>("tone");
         QTest::addColumn<bool>("accented");
@@ -134,12 +134,12 @@ private slots:
         QTest::newRow("number") << QByteArray("1234") << QByteArray("primary") << true;
     }
 
-    void statTileAccentBar()
-    {
+    void statTileAccentBar() {
         QFETCH(QByteArray, value);
         QFETCH(QByteArray, tone);
         QFETCH(bool, accented);
-        auto item = create("StatTile { width: 160; label: \"Firing\"; value: " + value + "; tone: \"" + tone + "\" }");
+        auto item = create("StatTile { width: 160; label: \"Firing\"; value: " + value + "; tone: \"" + tone +
+                           "\" }");
         QVERIFY(item);
         QCOMPARE(item->property("accented").toBool(), accented);
         auto* bar = child(item.get(), QStringLiteral("stat-tile-accent-bar"));
@@ -148,10 +148,10 @@ private slots:
         QVERIFY(item->height() >= 64);
     }
 
-    void statGridColumnsFollowTheWidth()
-    {
+    void statGridColumnsFollowTheWidth() {
         auto item = create("StatGrid { width: 500; maxColumns: 3\n"
-                           "  StatTile { label: \"a\"; value: 1 } StatTile { label: \"b\"; value: 2 } StatTile { label: \"c\"; value: 3 }\n"
+                           "  StatTile { label: \"a\"; value: 1 } StatTile { label: \"b\"; value: 2 } "
+                           "StatTile { label: \"c\"; value: 3 }\n"
                            "}");
         QVERIFY(item);
         // Outside a window the grid's own width stands in for the window's.
@@ -163,10 +163,10 @@ private slots:
         QCOMPARE(tiles[0]->y(), tiles[2]->y());
     }
 
-    void errorBannerRetry()
-    {
-        auto item = create("ErrorBanner { width: 400; message: \"Could not reach the service.\"; retryable: true\n"
-                           "  property int retries: 0; onRetry: retries++ }");
+    void errorBannerRetry() {
+        auto item =
+            create("ErrorBanner { width: 400; message: \"Could not reach the service.\"; retryable: true\n"
+                   "  property int retries: 0; onRetry: retries++ }");
         QVERIFY(item);
         QQuickItem* retry = nullptr;
         for (QQuickItem* descendant : item->findChildren<QQuickItem*>()) {
@@ -181,15 +181,13 @@ private slots:
 
 #ifdef TOLLVANE_WITH_GALLERY
     // Every component in every variant, in both palettes, without a single QML warning.
-    void galleryLoadsInBothPalettes_data()
-    {
+    void galleryLoadsInBothPalettes_data() {
         QTest::addColumn<QString>("preference");
         QTest::newRow("light") << QStringLiteral("light");
         QTest::newRow("dark") << QStringLiteral("dark");
     }
 
-    void galleryLoadsInBothPalettes()
-    {
+    void galleryLoadsInBothPalettes() {
         QFETCH(QString, preference);
         m_theme->setPreference(preference);
         auto item = create("import Tollvane.Gallery\nGallery { width: 1024; height: 3000 }");

@@ -14,18 +14,15 @@ namespace {
 // A key-value store that fails every call.
 class BrokenKeyValueStore final : public tollvane::core::KeyValueStore {
 public:
-    QCoro::Task<std::optional<QString>> getItem(QString) override
-    {
+    QCoro::Task<std::optional<QString>> getItem(QString) override {
         throw tollvane::core::StoreError(QStringLiteral("broken"));
         co_return std::nullopt;
     }
-    QCoro::Task<> setItem(QString, QString) override
-    {
+    QCoro::Task<> setItem(QString, QString) override {
         throw tollvane::core::StoreError(QStringLiteral("broken"));
         co_return;
     }
-    QCoro::Task<> removeItem(QString) override
-    {
+    QCoro::Task<> removeItem(QString) override {
         throw tollvane::core::StoreError(QStringLiteral("broken"));
         co_return;
     }
@@ -40,8 +37,7 @@ class TestUiRules : public QObject {
     Q_OBJECT
 
 private slots:
-    void layoutTiers_data()
-    {
+    void layoutTiers_data() {
         QTest::addColumn<double>("width");
         QTest::addColumn<QString>("tier");
         QTest::addColumn<int>("maxWidth");
@@ -55,8 +51,7 @@ private slots:
         QTest::newRow("1200 expanded") << 1200.0 << "expanded" << 1120 << 24 << true;
     }
 
-    void layoutTiers()
-    {
+    void layoutTiers() {
         QFETCH(double, width);
         QFETCH(QString, tier);
         QFETCH(int, maxWidth);
@@ -71,8 +66,7 @@ private slots:
         QCOMPARE(layout.isCompact, tier == QLatin1String("compact"));
     }
 
-    void statColumns_data()
-    {
+    void statColumns_data() {
         QTest::addColumn<int>("tiles");
         QTest::addColumn<int>("maxColumns");
         QTest::addColumn<double>("width");
@@ -86,8 +80,7 @@ private slots:
         QTest::newRow("four tiles of three at 500") << 4 << 3 << 500.0 << 2;
     }
 
-    void statColumns()
-    {
+    void statColumns() {
         QFETCH(int, tiles);
         QFETCH(int, maxColumns);
         QFETCH(double, width);
@@ -95,14 +88,12 @@ private slots:
         QCOMPARE(statGridColumnCount(tiles, maxColumns, width), columns);
     }
 
-    void tabBarClearanceRule()
-    {
+    void tabBarClearanceRule() {
         QCOMPARE(tabBarClearance(0), 24);
         QCOMPARE(tabBarClearance(33.6), 34);
     }
 
-    void statTileAccent_data()
-    {
+    void statTileAccent_data() {
         QTest::addColumn<QString>("tone");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<bool>("accented");
@@ -117,8 +108,7 @@ private slots:
         QTest::newRow("negative number") << "danger" << QVariant(-2) << false << "-2";
     }
 
-    void statTileAccent()
-    {
+    void statTileAccent() {
         QFETCH(QString, tone);
         QFETCH(QVariant, value);
         QFETCH(bool, accented);
@@ -127,38 +117,43 @@ private slots:
         QCOMPARE(formatStatValue(value, QLocale(QLocale::English, QLocale::UnitedStates)), shown);
     }
 
-    void relativeTime_data()
-    {
+    void relativeTime_data() {
         QTest::addColumn<QString>("iso");
         QTest::addColumn<QString>("expected");
         // now = 2026-03-01T12:00:00Z
-        QTest::newRow("59.4 s") << "2026-03-01T11:59:00.600Z" << "59s ago";
-        QTest::newRow("59.6 s") << "2026-03-01T11:59:00.400Z" << "1m ago";
-        QTest::newRow("future") << "2026-03-01T12:05:00Z" << "0s ago";
-        QTest::newRow("7200 s") << "2026-03-01T10:00:00Z" << "2h ago";
-        QTest::newRow("offset form") << "2026-03-01T13:30:00+02:00" << "30m ago";
-        QTest::newRow("three days") << "2026-02-26T11:00:00Z" << "3d ago";
-        QTest::newRow("unparsable") << "yesterday-ish" << "yesterday-ish";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("59.4 s") << "2026-03-01T11:59:00.600Z"
+                                << "59s ago";
+        QTest::newRow("59.6 s") << "2026-03-01T11:59:00.400Z"
+                                << "1m ago";
+        QTest::newRow("future") << "2026-03-01T12:05:00Z"
+                                << "0s ago";
+        QTest::newRow("7200 s") << "2026-03-01T10:00:00Z"
+                                << "2h ago";
+        QTest::newRow("offset form") << "2026-03-01T13:30:00+02:00"
+                                     << "30m ago";
+        QTest::newRow("three days") << "2026-02-26T11:00:00Z"
+                                    << "3d ago";
+        QTest::newRow("unparsable") << "yesterday-ish"
+                                    << "yesterday-ish";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
-    void relativeTime()
-    {
+    void relativeTime() {
         QFETCH(QString, iso);
         QFETCH(QString, expected);
         const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-01T12:00:00Z"), Qt::ISODate);
         QCOMPARE(formatRelativeTime(iso, now), expected);
     }
 
-    void clockTime()
-    {
+    void clockTime() {
         const QLocale english(QLocale::English, QLocale::UnitedStates);
-        QCOMPARE(formatClockTime(QStringLiteral("2026-01-05T09:03:41Z"), english), QStringLiteral("Jan 5, 09:03"));
+        QCOMPARE(formatClockTime(QStringLiteral("2026-01-05T09:03:41Z"), english),
+                 QStringLiteral("Jan 5, 09:03"));
         QCOMPARE(formatClockTime(QStringLiteral("not a time"), english), QStringLiteral("not a time"));
     }
 
-    void themeFollowsSystemUnlessChosen_data()
-    {
+    void themeFollowsSystemUnlessChosen_data() {
         QTest::addColumn<QString>("preference");
         QTest::addColumn<int>("scheme");
         QTest::addColumn<bool>("dark");
@@ -170,8 +165,7 @@ private slots:
         QTest::newRow("unknown stored value") << "sepia" << int(ColorScheme::Light) << false;
     }
 
-    void themeFollowsSystemUnlessChosen()
-    {
+    void themeFollowsSystemUnlessChosen() {
         QFETCH(QString, preference);
         QFETCH(int, scheme);
         QFETCH(bool, dark);
@@ -186,8 +180,7 @@ private slots:
         QCOMPARE(theme.colors()->background(), dark ? darkPalette().background : lightPalette().background);
     }
 
-    void themeReactsToSystemChange()
-    {
+    void themeReactsToSystemChange() {
         MemoryKeyValueStore store;
         FixedSystemAppearance appearance(ColorScheme::Dark);
         ThemeController theme(store, &appearance);
@@ -198,8 +191,7 @@ private slots:
         QVERIFY(!theme.isDark());
     }
 
-    void preferenceStorageAndCycle()
-    {
+    void preferenceStorageAndCycle() {
         MemoryKeyValueStore store;
         FixedSystemAppearance appearance(ColorScheme::Light, /*reducedMotion*/ true);
         ThemeController theme(store, &appearance);
@@ -220,8 +212,7 @@ private slots:
         QCOMPARE(theme.fadeOpacity(), 0.0);
     }
 
-    void preferenceChangeFadesUnlessReducedMotion()
-    {
+    void preferenceChangeFadesUnlessReducedMotion() {
         MemoryKeyValueStore store;
         FixedSystemAppearance appearance(ColorScheme::Light, false);
         ThemeController theme(store, &appearance);
@@ -231,8 +222,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(theme.fadeOpacity(), 0.0, 2000);
     }
 
-    void brokenStoreIsIgnored()
-    {
+    void brokenStoreIsIgnored() {
         BrokenKeyValueStore store;
         FixedSystemAppearance appearance(ColorScheme::Light, true);
         ThemeController theme(store, &appearance);

@@ -14,15 +14,16 @@
 Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tollvane_GalleryPlugin)
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({QStringLiteral("light"), QStringLiteral("Light palette")});
     parser.addOption({QStringLiteral("dark"), QStringLiteral("Dark palette")});
-    parser.addOption({QStringLiteral("size"), QStringLiteral("Window size"), QStringLiteral("WxH"), QStringLiteral("1280x900")});
-    parser.addOption({QStringLiteral("screenshot"), QStringLiteral("Save a screenshot and quit"), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("size"), QStringLiteral("Window size"), QStringLiteral("WxH"),
+                      QStringLiteral("1280x900")});
+    parser.addOption(
+        {QStringLiteral("screenshot"), QStringLiteral("Save a screenshot and quit"), QStringLiteral("file")});
     parser.process(app);
 
     tollvane::ui::installFonts();

@@ -265,7 +265,8 @@ std::string emailDomain(std::string_view email) {
     return at == std::string_view::npos ? std::string() : lower(std::string(email.substr(at + 1)));
 }
 
-double noise(std::string_view key, std::int64_t n) {
+namespace {
+std::uint64_t mix(std::string_view key, std::int64_t n) {
     std::uint64_t h = 1469598103934665603ull;
     for (const char c : key) {
         h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
@@ -274,7 +275,19 @@ double noise(std::string_view key, std::int64_t n) {
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;
     h ^= h >> 33;
-    return static_cast<double>(h % 1000000) / 1000000.0;
+    return h;
+}
+} // namespace
+
+double noise(std::string_view key, std::int64_t n) {
+    return static_cast<double>(mix(key, n) % 1000000) / 1000000.0;
+}
+
+std::string hexId(std::string_view key, std::int64_t n) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(mix(key, n)),
+                  static_cast<unsigned long long>(mix(key, n + 7919)));
+    return buf;
 }
 
 std::string requireString(const json& body, const char* field) {

@@ -48,6 +48,8 @@ std::string emailDomain(std::string_view email);
 
 // Deterministic pseudo-random value in [0, 1) for stable demo figures.
 double noise(std::string_view key, std::int64_t n);
+// Deterministic 32-character hexadecimal id (trace ids of generated telemetry).
+std::string hexId(std::string_view key, std::int64_t n);
 
 // Reads of request bodies with clear 400 messages.
 std::string requireString(const json& body, const char* field);

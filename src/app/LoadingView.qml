@@ -21,6 +21,7 @@ Rectangle {
             Image {
                 anchors.centerIn: parent
                 source: "qrc:/assets/app-icons/128x128.png"
+                asynchronous: true
                 sourceSize.width: 72
                 sourceSize.height: 72
                 width: 72
@@ -29,6 +30,7 @@ Rectangle {
         }
         Spinner {
             Layout.alignment: Qt.AlignHCenter
+            asynchronous: true
             color: Theme.colors.primary
             size: 24
         }

@@ -1,9 +1,9 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Window
 import Tollvane.Ui
 
 // The main window. The host sets its title, size, minimum size and position before showing it.
-ApplicationWindow {
+Window {
     id: window
     objectName: "main"
     visible: false

@@ -86,7 +86,7 @@ int run(int argc, char** argv) {
     deepLinks.readCommandLine(app.arguments());
 
     Application::setWindowIcon(QIcon(config.windowIconPath));
-    ui::installFonts();
+    ui::installFonts(ui::FontSet::Essential);
 
     auto appearance = createSystemAppearance();
     ui::ThemeController theme(core::getAppAsyncStorage(), appearance.get());
@@ -108,6 +108,10 @@ int run(int argc, char** argv) {
     window->requestActivate();
 
     connectSecondStarts(*singleInstance, deepLinks, window);
+    // The other font weights are not needed for the first frame.
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &app, [] { ui::installFonts(ui::FontSet::Remaining); },
+        Qt::SingleShotConnection);
 
     if constexpr (build::development) {
         // Start-up measurement for the benchmarks: report the first frame and leave.

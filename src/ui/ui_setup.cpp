@@ -56,13 +56,22 @@ public:
 
 } // namespace
 
-void installFonts() {
+void installFonts(FontSet set) {
+    const QString regular = QStringLiteral(":/assets/fonts/Inter-Regular.otf");
+    if (set != FontSet::Remaining) {
+        QFontDatabase::addApplicationFont(regular);
+        QFont font(QStringLiteral("Inter"));
+        font.setPixelSize(14);
+        QGuiApplication::setFont(font);
+    }
+    if (set == FontSet::Essential)
+        return;
     QDirIterator fonts(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.otf"), QStringLiteral("*.ttf")});
-    while (fonts.hasNext())
-        QFontDatabase::addApplicationFont(fonts.next());
-    QFont font(QStringLiteral("Inter"));
-    font.setPixelSize(14);
-    QGuiApplication::setFont(font);
+    while (fonts.hasNext()) {
+        const QString path = fonts.next();
+        if (path != regular)
+            QFontDatabase::addApplicationFont(path);
+    }
 }
 
 void prepareEngine(QQmlEngine& engine) {

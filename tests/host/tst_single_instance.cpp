@@ -1,9 +1,11 @@
 // Real processes: a primary, later starts, a primary that died, and one that cannot be reached.
 #include <QElapsedTimer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QtEndian>
 #include <memory>
 
 namespace {
@@ -109,6 +111,37 @@ private slots:
         else
             QVERIFY2(lines.contains(QStringLiteral("link ") + link),
                      qPrintable(lines.join(QLatin1Char('|'))));
+        QCOMPARE(primary.process().state(), QProcess::Running);
+    }
+
+    void malformedHandOversAreHarmless() {
+        Primary primary(testBin(QStringLiteral("single_instance_probe")));
+        QVERIFY(primary.waitForLine(QStringLiteral("primary")));
+        const QString socketPath = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
+                                   QStringLiteral("/probe.tollvane.oncall-siw");
+
+        // A frame that announces more than any command line: dropped without reading it.
+        QLocalSocket huge;
+        huge.connectToServer(socketPath);
+        QVERIFY(huge.waitForConnected(2000));
+        huge.write(QByteArray("\x7f\xff\xff\xff", 4) + QByteArray(64 * 1024, 'x'));
+        huge.waitForBytesWritten(2000);
+        QTRY_COMPARE_WITH_TIMEOUT(huge.state(), QLocalSocket::UnconnectedState, 5000);
+
+        // Bytes without any NUL: all of it is the directory, there are no arguments and no link.
+        QLocalSocket plain;
+        plain.connectToServer(socketPath);
+        QVERIFY(plain.waitForConnected(2000));
+        const QByteArray payload = "vesperline://incident/alert/1";
+        QByteArray frame(4, '\0');
+        qToBigEndian<quint32>(payload.size(), frame.data());
+        plain.write(frame + payload);
+        QVERIFY(plain.waitForReadyRead(5000));
+        QVERIFY(primary.waitForLine(QStringLiteral("second-start 0")));
+        QVERIFY(primary.waitForLine(QStringLiteral("restored minimized=0")));
+        const QStringList lines = primary.lines();
+        QVERIFY(std::none_of(lines.cbegin(), lines.cend(),
+                             [](const QString& l) { return l.startsWith(QLatin1String("link ")); }));
         QCOMPARE(primary.process().state(), QProcess::Running);
     }
 

@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTcpServer>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
@@ -177,6 +178,19 @@ private slots:
         QVERIFY(retry->height() >= 44);
         QMetaObject::invokeMethod(retry, "clicked");
         QCOMPARE(item->property("retries").toInt(), 1);
+    }
+
+    void viewsReachNoNetwork() {
+        // A local server the view is pointed at: no request may ever arrive.
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QByteArray url = "http://127.0.0.1:" + QByteArray::number(server.serverPort()) + "/image.png";
+        auto item = create("Image { source: \"" + url + "\" }");
+        QVERIFY(item);
+        QTRY_COMPARE_WITH_TIMEOUT(item->property("status").toInt(), 3 /* Image.Error */, 5000);
+        QTest::qWait(200);
+        QVERIFY(!server.hasPendingConnections());
+        capturedWarnings().clear(); // the refused load is reported as a warning, which is the point
     }
 
 #ifdef TOLLVANE_WITH_GALLERY

@@ -1,0 +1,432 @@
+// The request routine on the wire: URL joining, header order, credentials, bodies, status mapping,
+// transport failures and lifetimes, against a raw loopback responder that records requests as sent.
+
+#include "raw_http_server.h"
+
+#include <api_config.h>
+#include <client_errors.h>
+#include <network_transport.h>
+#include <vesperline_on_call_client.h>
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tollvane::client;
+
+namespace {
+
+// Runs the task to its end; yields the error it failed with (empty when it succeeded).
+template <class T> QString failureOf(QCoro::Task<T> task) {
+    try {
+        QCoro::waitFor(std::move(task));
+    } catch (const ClientError& error) {
+        return error.message();
+    }
+    return {};
+}
+
+QJsonObject jsonOf(const QByteArray& body) {
+    return QJsonDocument::fromJson(body).object();
+}
+
+} // namespace
+
+class TestClientWire : public QObject {
+    Q_OBJECT
+
+private slots:
+    void joinsBaseUrlAndPath_data();
+    void joinsBaseUrlAndPath();
+    void sendsHeadersInOrder();
+    void keepsWorkspaceAcrossTokenChanges();
+    void mapsAnswers_data();
+    void mapsAnswers();
+    void sendsBodiesAndNoBodies();
+    void encodesIdentifiersAsOneSegment();
+    void refusesPathChangingIdentifiers_data();
+    void refusesPathChangingIdentifiers();
+    void refusesHeaderInjection();
+    void keepsTokenOutOfMessages();
+    void connectionRefusedGivesCannotReachSentence();
+    void transferTimeoutFailsClearly();
+    void cutConnectionIsTransportError();
+    void validateSession_data();
+    void validateSession();
+    void validateSessionWithoutTokenSendsNothing();
+    void destroyingClientResumesCallers();
+    void doesNotFollowRedirectToAnotherOrigin();
+};
+
+void TestClientWire::joinsBaseUrlAndPath_data() {
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("target");
+    QTest::newRow("plain origin") << "" << QByteArray("/v1/me");
+    QTest::newRow("one trailing slash") << "/" << QByteArray("/v1/me");
+    QTest::newRow("double trailing slash") << "//" << QByteArray("/v1/me");
+    QTest::newRow("path prefix with slash") << "/api/" << QByteArray("/api/v1/me");
+}
+
+void TestClientWire::joinsBaseUrlAndPath() {
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, target);
+    RawHttpServer server;
+    server.start();
+    VesperlineOnCallClient client(server.baseUrl() + suffix);
+    QCoro::waitFor(client.getMe());
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(server.requests().first().target, target);
+    QCOMPARE(server.requests().first().method, QByteArray("GET"));
+}
+
+void TestClientWire::sendsHeadersInOrder() {
+    RawHttpServer server;
+    server.start();
+    VesperlineOnCallClient client(server.baseUrl(), nullptr, QStringLiteral("VesperlineOnCall/1.1.1 (web)"));
+    client.setSession(QStringLiteral("tok-123"), QStringLiteral("org-9"));
+
+    RequestOptions options;
+    options.headers = {{"X-Trace", "abc"}, {"authorization", "Basic nope"}, {"X-VESPERLINE-ORG", "other"}};
+    QCoro::waitFor(client.request(QStringLiteral("/v1/me"), options));
+
+    const RawHttpServer::Request& sent = server.requests().first();
+    // Our headers come first, in the wire order; whatever Qt adds itself follows them.
+    const QList<QByteArray> ours{"Content-Type", "User-Agent", "X-Trace", "Authorization",
+                                 "X-Vesperline-Org"};
+    qDebug() << sent.headerNames();
+    QCOMPARE(sent.headerNames().mid(0, ours.size()), ours);
+    QCOMPARE(sent.values("Content-Type"), QList<QByteArray>{"application/json"});
+    QCOMPARE(sent.values("User-Agent"), QList<QByteArray>{"VesperlineOnCall/1.1.1 (web)"});
+    QCOMPARE(sent.values("Authorization"), QList<QByteArray>{"Bearer tok-123"});
+    QCOMPARE(sent.values("X-Vesperline-Org"), QList<QByteArray>{"org-9"});
+
+    // Without credentials an operation's own same-named headers are left alone.
+    client.setSession(std::nullopt, std::nullopt);
+    options.headers = {{"X-Vesperline-Org", "picked"}};
+    QCoro::waitFor(client.request(QStringLiteral("/v1/me"), options));
+    QCOMPARE(server.requests().last().values("Authorization"), QList<QByteArray>{});
+    QCOMPARE(server.requests().last().values("X-Vesperline-Org"), QList<QByteArray>{"picked"});
+}
+
+void TestClientWire::keepsWorkspaceAcrossTokenChanges() {
+    RawHttpServer server;
+    server.start();
+    VesperlineOnCallClient client(server.baseUrl());
+    client.setOrgId(QStringLiteral("org-1"));
+    client.setSession(QStringLiteral("tok"));
+    QCOMPARE(client.getOrgId(), std::optional<QString>(QStringLiteral("org-1")));
+    QCoro::waitFor(client.getMe());
+    QCOMPARE(server.requests().last().values("X-Vesperline-Org"), QList<QByteArray>{"org-1"});
+    QCOMPARE(server.requests().last().values("Authorization"), QList<QByteArray>{"Bearer tok"});
+
+    client.setSession(std::nullopt, std::nullopt);
+    QCOMPARE(client.getOrgId(), std::nullopt);
+    QCoro::waitFor(client.getMe());
+    QCOMPARE(server.requests().last().values("X-Vesperline-Org"), QList<QByteArray>{});
+    QCOMPARE(server.requests().last().values("Authorization"), QList<QByteArray>{});
+}
+
+void TestClientWire::mapsAnswers_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("error");      // empty: success
+    QTest::addColumn<bool>("unauthorized");  // a SessionUnauthorizedError
+    QTest::addColumn<QByteArray>("yielded"); // JSON text of the result; "none" for nothing
+
+    QTest::newRow("200 object") << 200 << QByteArray(R"({"a":1})") << "" << false << QByteArray(R"({"a":1})");
+    QTest::newRow("200 array") << 200 << QByteArray("[1,2]") << "" << false << QByteArray("[1,2]");
+    QTest::newRow("200 not JSON is an empty object")
+        << 200 << QByteArray("<html>ok</html>") << "" << false << QByteArray("{}");
+    QTest::newRow("200 empty body is an empty object")
+        << 200 << QByteArray() << "" << false << QByteArray("{}");
+    QTest::newRow("204 yields nothing") << 204 << QByteArray() << "" << false << QByteArray("none");
+    QTest::newRow("401 without JSON")
+        << 401 << QByteArray("Unauthorized") << "Session expired" << true << QByteArray();
+    QTest::newRow("401 with message")
+        << 401 << QByteArray(R"({"message":"Session revoked"})") << "Session revoked" << true << QByteArray();
+    QTest::newRow("500 HTML page") << 500 << QByteArray("<html><body>Oops</body></html>") << "HTTP 500"
+                                   << false << QByteArray();
+    QTest::newRow("400 with message") << 400 << QByteArray(R"({"message":"Email is required"})")
+                                      << "Email is required" << false << QByteArray();
+    QTest::newRow("502 with empty message")
+        << 502 << QByteArray(R"({"message":""})") << "HTTP 502" << false << QByteArray();
+    QTest::newRow("404 with a number as message")
+        << 404 << QByteArray(R"({"message":42})") << "HTTP 404" << false << QByteArray();
+    QTest::newRow("409 array body") << 409 << QByteArray(R"(["conflict"])") << "HTTP 409" << false
+                                    << QByteArray();
+}
+
+void TestClientWire::mapsAnswers() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, error);
+    QFETCH(bool, unauthorized);
+    QFETCH(QByteArray, yielded);
+
+    RawHttpServer server;
+    server.start();
+    server.enqueueJson(status, body);
+    VesperlineOnCallClient client(server.baseUrl());
+    client.setSession(QStringLiteral("tok"));
+    int unauthorizedCalls = 0;
+    client.onUnauthorized = [&] { ++unauthorizedCalls; };
+
+    std::optional<QJsonValue> result;
+    QString message;
+    int errorStatus = 0;
+    bool wasUnauthorized = false;
+    try {
+        result = QCoro::waitFor(client.request(QStringLiteral("/v1/me")));
+    } catch (const SessionUnauthorizedError& e) {
+        message = e.message();
+        errorStatus = e.status();
+        wasUnauthorized = true;
+    } catch (const ServiceError& e) {
+        message = e.message();
+        errorStatus = e.status();
+    }
+    QCOMPARE(message, error);
+    QCOMPARE(wasUnauthorized, unauthorized);
+    QCOMPARE(unauthorizedCalls, unauthorized ? 1 : 0);
+    if (!error.isEmpty()) {
+        QCOMPARE(errorStatus, status);
+        return;
+    }
+    if (yielded == "none") {
+        QVERIFY(!result.has_value());
+        return;
+    }
+    QVERIFY(result.has_value());
+    const QJsonDocument expected = QJsonDocument::fromJson(yielded);
+    QCOMPARE(result->isArray() ? QJsonDocument(result->toArray()) : QJsonDocument(result->toObject()),
+             expected);
+}
+
+void TestClientWire::sendsBodiesAndNoBodies() {
+    RawHttpServer server;
+    server.start();
+    VesperlineOnCallClient client(server.baseUrl());
+
+    QCoro::waitFor(client.acknowledgeIncident(QStringLiteral("alert"), QStringLiteral("a1")));
+    QCoro::waitFor(
+        client.acknowledgeIncident(QStringLiteral("alert"), QStringLiteral("a1"), QStringLiteral("on it")));
+    QCoro::waitFor(client.sendTestPush());
+    QCoro::waitFor(client.unregisterDevice(QStringLiteral("dev-1")));
+
+    const auto& sent = server.requests();
+    QCOMPARE(sent.at(0).method, QByteArray("POST"));
+    QCOMPARE(sent.at(0).body, QByteArray("{}"));
+    QCOMPARE(jsonOf(sent.at(1).body), (QJsonObject{{"note", "on it"}}));
+    // No body at all: nothing after the headers, and Content-Type still announced.
+    QCOMPARE(sent.at(2).method, QByteArray("POST"));
+    QCOMPARE(sent.at(2).body, QByteArray());
+    QCOMPARE(sent.at(2).values("Content-Type"), QList<QByteArray>{"application/json"});
+    QCOMPARE(sent.at(3).method, QByteArray("DELETE"));
+    QCOMPARE(sent.at(3).target, QByteArray("/v1/mobile/devices/dev-1"));
+    QCOMPARE(sent.at(3).body, QByteArray());
+}
+
+void TestClientWire::encodesIdentifiersAsOneSegment() {
+    RawHttpServer server;
+    server.start();
+    VesperlineOnCallClient client(server.baseUrl());
+    QCoro::waitFor(client.getIncidentDetail(QStringLiteral("alert"), QStringLiteral("a/b c")));
+    QCoro::waitFor(client.getIncidentDetail(QStringLiteral("declared"), QStringLiteral("x?y#z%2F!*'()~é")));
+    QCoro::waitFor(client.discoverSsoRouting(QStringLiteral("  Ops+Team@Acme.Example ")));
+    QCOMPARE(server.requests().at(0).target, QByteArray("/v1/mobile/incidents/alert/a%2Fb%20c"));
+    QCOMPARE(server.requests().at(1).target,
+             QByteArray("/v1/mobile/incidents/declared/x%3Fy%23z%252F!*'()~%C3%A9"));
+    QCOMPARE(server.requests().at(2).target,
+             QByteArray("/v1/auth/sso/routing?email=ops%2Bteam%40acme.example"));
+}
+
+void TestClientWire::refusesPathChangingIdentifiers_data() {
+    QTest::addColumn<QString>("id");
+    QTest::newRow("empty") << "";
+    QTest::newRow("dot") << ".";
+    QTest::newRow("dot dot") << "..";
+}
+
+void TestClientWire::refusesPathChangingIdentifiers() {
+    QFETCH(QString, id);
+    RawHttpServer server;
+    server.start();
+    VesperlineOnCallClient client(server.baseUrl());
+    QVERIFY_THROWS_EXCEPTION(InvalidRequestError,
+                             QCoro::waitFor(client.getIncidentDetail(QStringLiteral("alert"), id)));
+    QVERIFY_THROWS_EXCEPTION(InvalidRequestError, QCoro::waitFor(client.revokeSession(id)));
+    QCOMPARE(server.requests().size(), 0);
+}
+
+void TestClientWire::refusesHeaderInjection() {
+    RawHttpServer server;
+    server.start();
+    VesperlineOnCallClient client(server.baseUrl());
+    client.setSession(QStringLiteral("tok\r\nX-Injected: 1"));
+    const QString message = failureOf(client.getMe());
+    QVERIFY(!message.isEmpty());
+    QVERIFY(!message.contains(QLatin1String("tok")));
+    QCOMPARE(server.requests().size(), 0);
+}
+
+void TestClientWire::keepsTokenOutOfMessages() {
+    RawHttpServer server;
+    server.start();
+    server.enqueueJson(403, R"({"message":"Token secret-token-77 lacks scope"})");
+    VesperlineOnCallClient client(server.baseUrl());
+    client.setSession(QStringLiteral("secret-token-77"));
+    const QString message = failureOf(client.getMe());
+    QVERIFY(!message.isEmpty());
+    QVERIFY2(!message.contains(QLatin1String("secret-token-77")), qPrintable(message));
+}
+
+void TestClientWire::connectionRefusedGivesCannotReachSentence() {
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        port = probe.serverPort();
+    }
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    VesperlineOnCallClient client(base);
+    client.setSession(QStringLiteral("secret-token-1"));
+    try {
+        QCoro::waitFor(client.getMobileHome());
+        QFAIL("expected a transport error");
+    } catch (const TransportError& error) {
+        QCOMPARE(error.kind(), TransportError::Kind::Connect);
+        QVERIFY(!error.message().contains(QLatin1String("secret-token-1")));
+        QCOMPARE(
+            formatApiConnectionError(error, base),
+            QStringLiteral("Cannot reach Vesperline API at %1. Check your network and try again.").arg(base));
+    }
+}
+
+void TestClientWire::transferTimeoutFailsClearly() {
+    RawHttpServer server;
+    server.start();
+    server.enqueue({200, {}, {}, RawHttpServer::Reply::Mode::Hang});
+    auto transport = std::make_shared<NetworkTransport>(std::chrono::milliseconds(300));
+    VesperlineOnCallClient client(server.baseUrl(), transport);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        QCoro::waitFor(client.getMe());
+        QFAIL("expected a time-out");
+    } catch (const TransportError& error) {
+        QCOMPARE(error.kind(), TransportError::Kind::TimedOut);
+        QCOMPARE(error.message(), QStringLiteral("Timed out: no answer from 127.0.0.1:%1 within 1 seconds")
+                                      .arg(server.baseUrl().section(':', 2)));
+        // The refresh shows the transport's own clear sentence.
+        QCOMPARE(formatApiConnectionError(std::make_exception_ptr(error), server.baseUrl()), error.message());
+    }
+    QVERIFY(timer.elapsed() < 10'000);
+}
+
+void TestClientWire::cutConnectionIsTransportError() {
+    RawHttpServer server;
+    server.start();
+    server.enqueue({200, {}, {}, RawHttpServer::Reply::Mode::Close});
+    VesperlineOnCallClient client(server.baseUrl());
+    QVERIFY_THROWS_EXCEPTION(TransportError, QCoro::waitFor(client.getMe()));
+}
+
+void TestClientWire::validateSession_data() {
+    QTest::addColumn<int>("status"); // 0: nothing listens
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("account answers") << 200 << true;
+    QTest::newRow("revoked token") << 401 << false;
+    QTest::newRow("server error keeps the session") << 500 << true;
+    QTest::newRow("no network keeps the session") << 0 << true;
+}
+
+void TestClientWire::validateSession() {
+    QFETCH(int, status);
+    QFETCH(bool, valid);
+    RawHttpServer server;
+    QString base = QStringLiteral("http://127.0.0.1:1");
+    if (status != 0) {
+        server.start();
+        server.enqueueJson(status, R"({"orgs":[]})");
+        base = server.baseUrl();
+    }
+    VesperlineOnCallClient client(base);
+    client.setSession(QStringLiteral("tok"));
+    int unauthorizedCalls = 0;
+    client.onUnauthorized = [&] { ++unauthorizedCalls; };
+    QCOMPARE(QCoro::waitFor(client.validateSession()), valid);
+    QCOMPARE(unauthorizedCalls, 0);
+    QCOMPARE(client.suppressUnauthorizedCount(), 0);
+    if (status != 0) {
+        QCOMPARE(server.requests().first().target, QByteArray("/v1/me"));
+    }
+
+    // Outside validation a 401 does reach the callback.
+    if (status == 401) {
+        server.enqueueJson(401, "{}");
+        QVERIFY_THROWS_EXCEPTION(SessionUnauthorizedError, QCoro::waitFor(client.getMe()));
+        QCOMPARE(unauthorizedCalls, 1);
+    }
+}
+
+void TestClientWire::validateSessionWithoutTokenSendsNothing() {
+    RawHttpServer server;
+    server.start();
+    VesperlineOnCallClient client(server.baseUrl());
+    QCOMPARE(QCoro::waitFor(client.validateSession()), false);
+    client.setSession(QString());
+    QCOMPARE(QCoro::waitFor(client.validateSession()), false);
+    QCOMPARE(server.requests().size(), 0);
+}
+
+void TestClientWire::destroyingClientResumesCallers() {
+    RawHttpServer server;
+    server.start();
+    server.enqueue({200, {}, {}, RawHttpServer::Reply::Mode::Hang});
+    server.enqueue({200, {}, {}, RawHttpServer::Reply::Mode::Hang});
+    auto client = std::make_unique<VesperlineOnCallClient>(server.baseUrl());
+    client->setSession(QStringLiteral("tok"));
+
+    std::optional<TransportError::Kind> failedWith;
+    std::optional<bool> validation;
+    auto caller = [&]() -> QCoro::Task<> {
+        try {
+            co_await client->getMobileHome();
+        } catch (const TransportError& error) {
+            failedWith = error.kind();
+        }
+    };
+    auto validator = [&]() -> QCoro::Task<> { validation = co_await client->validateSession(); };
+    auto first = caller();
+    auto second = validator();
+    QTRY_COMPARE(server.requests().size(), 2);
+
+    client.reset();
+    QCOMPARE(failedWith, std::optional(TransportError::Kind::Canceled));
+    QCOMPARE(validation, std::optional(true));
+}
+
+void TestClientWire::doesNotFollowRedirectToAnotherOrigin() {
+    RawHttpServer elsewhere;
+    elsewhere.start();
+    RawHttpServer server;
+    server.start();
+    server.enqueue({302,
+                    {},
+                    {{"Location", elsewhere.baseUrl().toUtf8() + "/v1/me"}},
+                    RawHttpServer::Reply::Mode::Respond});
+    VesperlineOnCallClient client(server.baseUrl());
+    client.setSession(QStringLiteral("tok"));
+    const QString message = failureOf(client.getMe());
+    QVERIFY(!message.isEmpty());
+    QTest::qWait(50);
+    QCOMPARE(elsewhere.requests().size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestClientWire)
+#include "tst_client_wire.moc"

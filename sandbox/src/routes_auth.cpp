@@ -121,6 +121,15 @@ Reply passwordLogin(Ctx& c) {
     }
     const std::string password = c.body["password"].get<std::string>();
     User* user = c.st.findUser(email);
+    if (const SsoDomain* sso = ssoDomainOf(email); sso != nullptr && sso->enforced) {
+        // Only workspace owners keep a break-glass password on a domain that enforces SSO.
+        const Org* org = c.st.findOrg(sso->orgSlug);
+        const std::string* role = user != nullptr && org != nullptr ? user->roleIn(org->id) : nullptr;
+        if (role == nullptr || *role != "owner") {
+            fail(403, std::string(sso->domain) +
+                          " requires single sign-on. Only workspace owners may use break-glass passwords.");
+        }
+    }
     if (user != nullptr && user->failedPasswords >= 10) {
         fail(429, "Too many failed sign-ins. Try again in 15 minutes.");
     }
@@ -129,14 +138,6 @@ Reply passwordLogin(Ctx& c) {
             ++user->failedPasswords;
         }
         fail(400, "Incorrect e-mail or password");
-    }
-    if (const SsoDomain* sso = ssoDomainOf(email); sso != nullptr && sso->enforced) {
-        const Org* org = c.st.findOrg(sso->orgSlug);
-        const std::string* role = org != nullptr ? user->roleIn(org->id) : nullptr;
-        if (role == nullptr || *role != "owner") {
-            fail(403, std::string(sso->domain) +
-                          " requires single sign-on. Only workspace owners may use break-glass passwords.");
-        }
     }
     Reply r;
     r.body = signInOutcome(c, *user, "password");

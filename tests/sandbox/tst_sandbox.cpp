@@ -7,11 +7,11 @@
 #include <openssl/sha.h>
 
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
@@ -37,7 +37,8 @@ std::string b64url(const unsigned char* data, size_t len) {
     static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
     std::string out;
     for (size_t i = 0; i < len; i += 3) {
-        const unsigned v = (data[i] << 16) | ((i + 1 < len ? data[i + 1] : 0) << 8) | (i + 2 < len ? data[i + 2] : 0);
+        const unsigned v =
+            (data[i] << 16) | ((i + 1 < len ? data[i + 1] : 0) << 8) | (i + 2 < len ? data[i + 2] : 0);
         out += a[(v >> 18) & 63];
         out += a[(v >> 12) & 63];
         if (i + 1 < len) {
@@ -72,8 +73,9 @@ private:
     int port = 0;
     std::string responderToken;
 
-    Resp call(const std::string& method, const std::string& path, const std::optional<json>& body = std::nullopt,
-              const std::string& token = {}, const std::string& org = {}) {
+    Resp call(const std::string& method, const std::string& path,
+              const std::optional<json>& body = std::nullopt, const std::string& token = {},
+              const std::string& org = {}) {
         httplib::Client cli("127.0.0.1", port);
         cli.set_read_timeout(5, 0);
         httplib::Headers headers;
@@ -86,9 +88,10 @@ private:
         const std::string payload = body ? body->dump() : std::string();
         httplib::Result res = method == "GET"      ? cli.Get(path.c_str(), headers)
                               : method == "DELETE" ? cli.Delete(path.c_str(), headers)
-                              : method == "PUT"    ? cli.Put(path.c_str(), headers, payload, "application/json")
-                              : method == "PATCH"  ? cli.Patch(path.c_str(), headers, payload, "application/json")
-                                                   : cli.Post(path.c_str(), headers, payload, "application/json");
+                              : method == "PUT" ? cli.Put(path.c_str(), headers, payload, "application/json")
+                              : method == "PATCH"
+                                  ? cli.Patch(path.c_str(), headers, payload, "application/json")
+                                  : cli.Post(path.c_str(), headers, payload, "application/json");
         Resp out;
         if (!res) {
             return out;
@@ -100,8 +103,8 @@ private:
         return out;
     }
 
-    Resp api(const std::string& method, const std::string& path, const std::optional<json>& body = std::nullopt,
-             const std::string& org = kProd) {
+    Resp api(const std::string& method, const std::string& path,
+             const std::optional<json>& body = std::nullopt, const std::string& org = kProd) {
         return call(method, path, body, responderToken, org);
     }
 
@@ -122,9 +125,7 @@ private slots:
         QVERIFY(!responderToken.empty());
     }
 
-    void init() {
-        QCOMPARE(call("POST", "/__sandbox/reset", json{{"seed", "demo"}}).status, 200);
-    }
+    void init() { QCOMPARE(call("POST", "/__sandbox/reset", json{{"seed", "demo"}}).status, 200); }
 
     void cleanupTestCase() { sandbox.reset(); }
 
@@ -181,15 +182,33 @@ private slots:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("status");
-        QTest::newRow("owner reads own workspace") << "responder@acme.example" << kProd << "GET" << "/v1/mobile/incidents" << 200;
-        QTest::newRow("responder reads second workspace") << "responder@acme.example" << kStaging << "GET" << "/v1/mobile/incidents" << 200;
-        QTest::newRow("no workspace header") << "responder@acme.example" << "" << "GET" << "/v1/mobile/incidents" << 400;
-        QTest::newRow("unknown workspace") << "responder@acme.example" << "org_other" << "GET" << "/v1/mobile/incidents" << 403;
-        QTest::newRow("workspace of which not a member") << "viewer@acme.example" << kStaging << "GET" << "/v1/mobile/incidents" << 403;
-        QTest::newRow("viewer may read") << "viewer@acme.example" << kProd << "GET" << "/v1/alerts" << 200;
-        QTest::newRow("viewer may not acknowledge") << "viewer@acme.example" << kProd << "POST" << "/v1/mobile/incidents/alert/al_1042/acknowledge" << 403;
-        QTest::newRow("account calls need no workspace") << "newbie@acme.example" << "" << "GET" << "/v1/me" << 200;
-        QTest::newRow("billing of another workspace") << "viewer@acme.example" << "" << "GET" << "/v1/orgs/org_acme_staging/billing" << 403;
+        QTest::newRow("owner reads own workspace") << "responder@acme.example" << kProd << "GET"
+                                                   << "/v1/mobile/incidents" << 200;
+        QTest::newRow("responder reads second workspace") << "responder@acme.example" << kStaging << "GET"
+                                                          << "/v1/mobile/incidents" << 200;
+        QTest::newRow("no workspace header") << "responder@acme.example"
+                                             << ""
+                                             << "GET"
+                                             << "/v1/mobile/incidents" << 400;
+        QTest::newRow("unknown workspace") << "responder@acme.example"
+                                           << "org_other"
+                                           << "GET"
+                                           << "/v1/mobile/incidents" << 403;
+        QTest::newRow("workspace of which not a member") << "viewer@acme.example" << kStaging << "GET"
+                                                         << "/v1/mobile/incidents" << 403;
+        QTest::newRow("viewer may read") << "viewer@acme.example" << kProd << "GET"
+                                         << "/v1/alerts" << 200;
+        QTest::newRow("viewer may not acknowledge")
+            << "viewer@acme.example" << kProd << "POST"
+            << "/v1/mobile/incidents/alert/al_1042/acknowledge" << 403;
+        QTest::newRow("account calls need no workspace") << "newbie@acme.example"
+                                                         << ""
+                                                         << "GET"
+                                                         << "/v1/me" << 200;
+        QTest::newRow("billing of another workspace") << "viewer@acme.example"
+                                                      << ""
+                                                      << "GET"
+                                                      << "/v1/orgs/org_acme_staging/billing" << 403;
     }
     void workspaceHeaderIsCheckedAgainstMemberships() {
         QFETCH(QString, email);
@@ -197,7 +216,8 @@ private slots:
         QFETCH(QString, method);
         QFETCH(QString, path);
         QFETCH(int, status);
-        const Resp r = call(method.toStdString(), path.toStdString(), method == "GET" ? std::nullopt : std::optional<json>(json::object()),
+        const Resp r = call(method.toStdString(), path.toStdString(),
+                            method == "GET" ? std::nullopt : std::optional<json>(json::object()),
                             signIn(email.toStdString()), org.toStdString());
         QCOMPARE(r.status, status);
         if (status >= 400) {
@@ -207,17 +227,21 @@ private slots:
 
     void workspacesHoldTheirOwnData() {
         const json prod = api("GET", "/v1/mobile/incidents?status=all&limit=200").body;
-        const json staging = api("GET", "/v1/mobile/incidents?status=all&limit=200", std::nullopt, kStaging).body;
+        const json staging =
+            api("GET", "/v1/mobile/incidents?status=all&limit=200", std::nullopt, kStaging).body;
         QVERIFY(prod["incidents"].size() >= 35);
         QVERIFY(!staging["incidents"].empty());
         QVERIFY(staging["incidents"].size() < prod["incidents"].size());
         QCOMPARE(api("GET", "/v1/mobile/incidents/alert/al_1042", std::nullopt, kStaging).status, 404);
-        QCOMPARE(api("POST", "/v1/mobile/incidents/alert/al_1042/acknowledge", json::object(), kStaging).status, 404);
+        QCOMPARE(
+            api("POST", "/v1/mobile/incidents/alert/al_1042/acknowledge", json::object(), kStaging).status,
+            404);
     }
 
     void acknowledgePersistsAcrossCalls() {
         const json before = counts();
-        const Resp ack = api("POST", "/v1/mobile/incidents/alert/al_1042/acknowledge", json{{"note", "on it"}});
+        const Resp ack =
+            api("POST", "/v1/mobile/incidents/alert/al_1042/acknowledge", json{{"note", "on it"}});
         QCOMPARE(ack.status, 200);
         JCOMPARE(ack.body["incident"]["status"], "acknowledged");
 
@@ -232,7 +256,9 @@ private slots:
         QCOMPARE(after["acknowledged"].get<int>(), before["acknowledged"].get<int>() + 1);
 
         // Another member of the workspace sees the same state; a second acknowledge changes nothing.
-        const json seen = call("GET", "/v1/mobile/incidents/alert/al_1042", std::nullopt, signIn("priya.shah@acme.example"), kProd).body;
+        const json seen = call("GET", "/v1/mobile/incidents/alert/al_1042", std::nullopt,
+                               signIn("priya.shah@acme.example"), kProd)
+                              .body;
         JCOMPARE(seen["incident"]["status"], "acknowledged");
         QCOMPARE(api("POST", "/v1/mobile/incidents/alert/al_1042/acknowledge", json::object()).status, 200);
         JCOMPARE(counts(), after);
@@ -247,15 +273,20 @@ private slots:
 
         const int investigating = counts()["investigating"].get<int>();
         const Resp declared = api("POST", "/v1/declared-incidents",
-                                  json{{"title", "Checkout down"}, {"severity", "P1"}, {"incidentType", "availability"},
-                                       {"incidentMode", "standard"}, {"autoBridge", true}});
+                                  json{{"title", "Checkout down"},
+                                       {"severity", "P1"},
+                                       {"incidentType", "availability"},
+                                       {"incidentMode", "standard"},
+                                       {"autoBridge", true}});
         QCOMPARE(declared.status, 201);
         const std::string id = declared.body["id"];
         QVERIFY(declared.body["incident"].contains("conferenceUrl"));
         QCOMPARE(counts()["investigating"].get<int>(), investigating + 1);
 
-        QCOMPARE(api("POST", "/v1/declared-incidents/" + id + "/notes", json{{"body", "Rolled back"}}).status, 201);
-        QCOMPARE(api("POST", "/v1/declared-incidents/" + id + "/resolve", json{{"summary", "Fixed"}}).status, 200);
+        QCOMPARE(api("POST", "/v1/declared-incidents/" + id + "/notes", json{{"body", "Rolled back"}}).status,
+                 201);
+        QCOMPARE(api("POST", "/v1/declared-incidents/" + id + "/resolve", json{{"summary", "Fixed"}}).status,
+                 200);
         QCOMPARE(counts()["investigating"].get<int>(), investigating);
         const json timeline = api("GET", "/v1/mobile/incidents/declared/" + id).body["timeline"];
         JCOMPARE(timeline[timeline.size() - 2]["summary"], "Rolled back");
@@ -267,15 +298,24 @@ private slots:
         const json messy = {{"enabled", true},
                             {"timezone", "  "},
                             {"slots",
-                             {{{"id", "slot-1"}, {"name", " Days "}, {"days", {5, 1, 1}}, {"startMinute", 540},
-                               {"endMinute", 1020}, {"emailRecipients", {" Ann@Acme.Example ", ""}}}}}};
+                             {{{"id", "slot-1"},
+                               {"name", " Days "},
+                               {"days", {5, 1, 1}},
+                               {"startMinute", 540},
+                               {"endMinute", 1020},
+                               {"emailRecipients", {" Ann@Acme.Example ", ""}}}}}};
         const Resp put = api("PUT", "/v1/on-call/schedule", messy);
         QCOMPARE(put.status, 200);
         const json expected = {{"enabled", true},
                                {"timezone", "UTC"},
                                {"slots",
-                                {{{"id", "slot-1"}, {"name", "Days"}, {"days", {1, 5}}, {"startMinute", 540},
-                                  {"endMinute", 1020}, {"emailRecipients", {"ann@acme.example"}}, {"channelIds", json::array()}}}}};
+                                {{{"id", "slot-1"},
+                                  {"name", "Days"},
+                                  {"days", {1, 5}},
+                                  {"startMinute", 540},
+                                  {"endMinute", 1020},
+                                  {"emailRecipients", {"ann@acme.example"}},
+                                  {"channelIds", json::array()}}}}};
         JCOMPARE(put.body["schedule"], expected);
         JCOMPARE(api("GET", "/v1/on-call/schedule").body["schedule"], expected);
 
@@ -287,11 +327,16 @@ private slots:
         QTest::addColumn<QString>("rule");
         QTest::addColumn<int>("times");
         QTest::addColumn<QString>("effect");
-        QTest::newRow("status twice") << R"({"method":"GET","path":"/v1/me","status":503,"times":2})" << 2 << "503";
-        QTest::newRow("status with own body") << R"({"path":"/v1/m*","status":500,"body":{"message":"boom"},"times":1})" << 1 << "boom";
-        QTest::newRow("malformed json") << R"({"path":"/v1/me","malformed":true,"times":1})" << 1 << "malformed";
-        QTest::newRow("truncated body") << R"({"path":"/v1/me","truncate":true,"times":2})" << 2 << "transport";
-        QTest::newRow("dropped connection") << R"({"path":"/v1/me","drop":true,"times":1})" << 1 << "transport";
+        QTest::newRow("status twice")
+            << R"({"method":"GET","path":"/v1/me","status":503,"times":2})" << 2 << "503";
+        QTest::newRow("status with own body")
+            << R"({"path":"/v1/m*","status":500,"body":{"message":"boom"},"times":1})" << 1 << "boom";
+        QTest::newRow("malformed json")
+            << R"({"path":"/v1/me","malformed":true,"times":1})" << 1 << "malformed";
+        QTest::newRow("truncated body")
+            << R"({"path":"/v1/me","truncate":true,"times":2})" << 2 << "transport";
+        QTest::newRow("dropped connection")
+            << R"({"path":"/v1/me","drop":true,"times":1})" << 1 << "transport";
         QTest::newRow("delay only") << R"({"path":"/v1/me","delayMs":300,"times":1})" << 1 << "slow";
     }
     void faultsFireForTheirRequestsThenStop() {
@@ -327,9 +372,14 @@ private slots:
     }
 
     void faultsLastUntilCleared() {
-        QCOMPARE(call("POST", "/__sandbox/faults", json{{"method", "POST"}, {"path", "/v1/mobile/incidents/*/acknowledge"}, {"status", 502}}).status, 201);
+        QCOMPARE(
+            call("POST", "/__sandbox/faults",
+                 json{{"method", "POST"}, {"path", "/v1/mobile/incidents/*/acknowledge"}, {"status", 502}})
+                .status,
+            201);
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(api("POST", "/v1/mobile/incidents/alert/al_1042/acknowledge", json::object()).status, 502);
+            QCOMPARE(api("POST", "/v1/mobile/incidents/alert/al_1042/acknowledge", json::object()).status,
+                     502);
         }
         JCOMPARE(api("GET", "/v1/mobile/incidents/alert/al_1042").body["incident"]["status"], "firing");
         QCOMPARE(call("DELETE", "/__sandbox/faults").status, 204);
@@ -342,7 +392,8 @@ private slots:
         httplib::Headers headers{{"Authorization", "Bearer " + responderToken}, {"X-Vesperline-Org", kProd}};
         QVERIFY(cli.Get("/v1/mobile/incidents?status=all&limit=200", headers));
         const std::string body = R"({"minutes":30})";
-        QVERIFY(cli.Post("/v1/mobile/incidents/alert/disk%2Fvar%20node%203/snooze", headers, body, "application/json"));
+        QVERIFY(cli.Post("/v1/mobile/incidents/alert/disk%2Fvar%20node%203/snooze", headers, body,
+                         "application/json"));
         QVERIFY(cli.Get("/__sandbox/faults")); // control calls are not logged
 
         const json log = call("GET", "/__sandbox/requests").body;
@@ -376,7 +427,8 @@ private slots:
         std::vector<std::string> ours;
         for (const auto& pair : last["headers"]) {
             const std::string name = pair[0];
-            if (name == "Content-Type" || name == "User-Agent" || name == "Authorization" || name == "X-Vesperline-Org") {
+            if (name == "Content-Type" || name == "User-Agent" || name == "Authorization" ||
+                name == "X-Vesperline-Org") {
                 ours.push_back(name);
             }
         }
@@ -402,8 +454,10 @@ private slots:
         const std::string verifier = "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXkdBjftJeZ4CVP-mB92K27uh";
         const std::string state = "c3RhdGUtb2YtdGhpcy1zaWduLWlu";
         const Resp start = call("POST", "/v1/auth/mobile/sso/start",
-                                json{{"email", "Alex@SSO.example"}, {"provider", "saml"},
-                                     {"codeChallenge", challengeOf(verifier)}, {"state", state},
+                                json{{"email", "Alex@SSO.example"},
+                                     {"provider", "saml"},
+                                     {"codeChallenge", challengeOf(verifier)},
+                                     {"state", state},
                                      {"redirectUri", "vesperline://auth/sso"}});
         QCOMPARE(start.status, 200);
         const QUrl authorize(QString::fromStdString(start.body["authorizeUrl"].get<std::string>()));
@@ -446,20 +500,29 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("password") << "responder@acme.example" << "correct-horse-battery" << 200 << "signed_in";
-        QTest::newRow("address typed with blanks and capitals") << " Responder@Acme.Example " << "correct-horse-battery" << 200 << "signed_in";
-        QTest::newRow("wrong password") << "responder@acme.example" << "wrong" << 400 << "";
-        QTest::newRow("unknown account") << "nobody@acme.example" << "correct-horse-battery" << 400 << "";
-        QTest::newRow("second factor required") << "mfa@acme.example" << "correct-horse-battery" << 200 << "mfa_required";
-        QTest::newRow("SSO enforced, not an owner") << "alex@sso.example" << "correct-horse-battery" << 403 << "";
-        QTest::newRow("SSO enforced, owner break-glass") << "breakglass@sso.example" << "correct-horse-battery" << 200 << "signed_in";
+        QTest::newRow("password") << "responder@acme.example"
+                                  << "correct-horse-battery" << 200 << "signed_in";
+        QTest::newRow("address typed with blanks and capitals")
+            << " Responder@Acme.Example "
+            << "correct-horse-battery" << 200 << "signed_in";
+        QTest::newRow("wrong password") << "responder@acme.example"
+                                        << "wrong" << 400 << "";
+        QTest::newRow("unknown account") << "nobody@acme.example"
+                                         << "correct-horse-battery" << 400 << "";
+        QTest::newRow("second factor required") << "mfa@acme.example"
+                                                << "correct-horse-battery" << 200 << "mfa_required";
+        QTest::newRow("SSO enforced, not an owner") << "alex@sso.example"
+                                                    << "correct-horse-battery" << 403 << "";
+        QTest::newRow("SSO enforced, owner break-glass") << "breakglass@sso.example"
+                                                         << "correct-horse-battery" << 200 << "signed_in";
     }
     void signInOutcomes() {
         QFETCH(QString, email);
         QFETCH(QString, password);
         QFETCH(int, status);
         QFETCH(QString, outcome);
-        const Resp r = call("POST", "/v1/auth/login", json{{"email", email.toStdString()}, {"password", password.toStdString()}});
+        const Resp r = call("POST", "/v1/auth/login",
+                            json{{"email", email.toStdString()}, {"password", password.toStdString()}});
         QCOMPARE(r.status, status);
         if (!outcome.isEmpty()) {
             QCOMPARE(QString::fromStdString(r.body["status"]), outcome);
@@ -471,30 +534,47 @@ private slots:
     }
 
     void codeAndSecondFactorSignIn() {
-        QCOMPARE(call("POST", "/v1/auth/mobile/code", json{{"email", "responder@acme.example"}, {"code", "246810"}}).status, 400);
+        QCOMPARE(call("POST", "/v1/auth/mobile/code",
+                      json{{"email", "responder@acme.example"}, {"code", "246810"}})
+                     .status,
+                 400);
         QCOMPARE(call("POST", "/v1/auth/mobile/code", json{{"email", "Responder@acme.example"}}).status, 200);
         const Resp code = call("GET", "/__sandbox/login-code?email=responder%40acme.example");
         JCOMPARE(code.body["code"], "246810");
-        QCOMPARE(call("POST", "/v1/auth/mobile/code", json{{"email", "responder@acme.example"}, {"code", "000000"}}).status, 400);
-        const Resp ok = call("POST", "/v1/auth/mobile/code", json{{"email", "responder@acme.example"}, {"code", "246810"}});
+        QCOMPARE(call("POST", "/v1/auth/mobile/code",
+                      json{{"email", "responder@acme.example"}, {"code", "000000"}})
+                     .status,
+                 400);
+        const Resp ok = call("POST", "/v1/auth/mobile/code",
+                             json{{"email", "responder@acme.example"}, {"code", "246810"}});
         JCOMPARE(ok.body["status"], "signed_in");
         // The code is single-use.
-        QCOMPARE(call("POST", "/v1/auth/mobile/code", json{{"email", "responder@acme.example"}, {"code", "246810"}}).status, 400);
+        QCOMPARE(call("POST", "/v1/auth/mobile/code",
+                      json{{"email", "responder@acme.example"}, {"code", "246810"}})
+                     .status,
+                 400);
         QCOMPARE(call("POST", "/v1/auth/mobile/code", json{{"email", "x@sso.example"}}).status, 403);
 
         auto mfaToken = [&] {
-            return call("POST", "/v1/auth/login", json{{"email", "mfa@acme.example"}, {"password", "correct-horse-battery"}})
+            return call("POST", "/v1/auth/login",
+                        json{{"email", "mfa@acme.example"}, {"password", "correct-horse-battery"}})
                 .body["mfaToken"]
                 .get<std::string>();
         };
         const std::string pending = mfaToken();
-        QCOMPARE(call("POST", "/v1/auth/mfa/verify", json{{"mfaToken", pending}, {"code", "654321"}}).status, 400);
-        const Resp totp = call("POST", "/v1/auth/mfa/verify", json{{"mfaToken", pending}, {"code", "123456"}});
+        QCOMPARE(call("POST", "/v1/auth/mfa/verify", json{{"mfaToken", pending}, {"code", "654321"}}).status,
+                 400);
+        const Resp totp =
+            call("POST", "/v1/auth/mfa/verify", json{{"mfaToken", pending}, {"code", "123456"}});
         JCOMPARE(totp.body["status"], "signed_in");
         QCOMPARE(call("GET", "/v1/me", std::nullopt, totp.body["sessionToken"]).status, 200);
         // A recovery code works once, in any letter case.
-        QCOMPARE(call("POST", "/v1/auth/mfa/verify", json{{"mfaToken", mfaToken()}, {"code", "abcd-efgh"}}).status, 200);
-        QCOMPARE(call("POST", "/v1/auth/mfa/verify", json{{"mfaToken", mfaToken()}, {"code", "ABCD-EFGH"}}).status, 400);
+        QCOMPARE(
+            call("POST", "/v1/auth/mfa/verify", json{{"mfaToken", mfaToken()}, {"code", "abcd-efgh"}}).status,
+            200);
+        QCOMPARE(
+            call("POST", "/v1/auth/mfa/verify", json{{"mfaToken", mfaToken()}, {"code", "ABCD-EFGH"}}).status,
+            400);
     }
 
     void resetRestoresTheSeed() {
@@ -518,8 +598,9 @@ private slots:
 
     void firedIncidentAppearsInTheFeed() {
         const int firing = counts()["firing"].get<int>();
-        const Resp fired = call("POST", "/__sandbox/incidents",
-                                json{{"kind", "uptime"}, {"title", "api.acme.example unreachable"}, {"severity", "critical"}});
+        const Resp fired = call(
+            "POST", "/__sandbox/incidents",
+            json{{"kind", "uptime"}, {"title", "api.acme.example unreachable"}, {"severity", "critical"}});
         QCOMPARE(fired.status, 201);
         const json home = api("GET", "/v1/mobile/home").body;
         QCOMPARE(home["counts"]["firing"].get<int>(), firing + 1);
@@ -528,7 +609,9 @@ private slots:
     }
 
     void configControlReachesClientConfiguration() {
-        QCOMPARE(call("POST", "/__sandbox/config", json{{"minVersion", "1.2"}, {"message", "Update now"}}).status, 200);
+        QCOMPARE(
+            call("POST", "/__sandbox/config", json{{"minVersion", "1.2"}, {"message", "Update now"}}).status,
+            200);
         const json config = api("GET", "/v1/mobile/config").body;
         JCOMPARE(config["minVersion"], "1.2");
         JCOMPARE(config["message"], "Update now");

@@ -8,8 +8,7 @@
 
 namespace tollvane::client {
 
-ApiBuildSettings ApiBuildSettings::fromBuild()
-{
+ApiBuildSettings ApiBuildSettings::fromBuild() {
     ApiBuildSettings settings;
     settings.apiBaseUrl = QString::fromUtf8(build::apiBaseUrl);
     // The manifest value is the same build setting in this program.
@@ -20,8 +19,7 @@ ApiBuildSettings ApiBuildSettings::fromBuild()
     return settings;
 }
 
-QString resolveVesperlineApiBaseUrl(const ApiBuildSettings& settings)
-{
+QString resolveVesperlineApiBaseUrl(const ApiBuildSettings& settings) {
     QString chosen = settings.apiBaseUrl.trimmed();
     if (chosen.isEmpty()) {
         chosen = settings.manifestApiBaseUrl.trimmed();
@@ -37,8 +35,7 @@ QString resolveVesperlineApiBaseUrl(const ApiBuildSettings& settings)
     return chosen;
 }
 
-QString mapLocalhostForRuntime(const QString& url, const QString& platform)
-{
+QString mapLocalhostForRuntime(const QString& url, const QString& platform) {
     if (platform != QLatin1String("android")) {
         return url;
     }
@@ -58,14 +55,12 @@ QString mapLocalhostForRuntime(const QString& url, const QString& platform)
     return mapped;
 }
 
-bool isApiHostLockEnabled(const ApiBuildSettings& settings)
-{
+bool isApiHostLockEnabled(const ApiBuildSettings& settings) {
     const QString flag = settings.apiHostLock.trimmed().toLower();
     return flag == QLatin1String("1") || flag == QLatin1String("true");
 }
 
-QStringList parseExactHosts(const QString& text)
-{
+QStringList parseExactHosts(const QString& text) {
     QStringList hosts;
     if (text.isEmpty()) {
         return hosts;
@@ -81,8 +76,7 @@ QStringList parseExactHosts(const QString& text)
     return hosts;
 }
 
-void assertApiHostAllowedWhenPinned(const QString& url, const ApiBuildSettings& settings)
-{
+void assertApiHostAllowedWhenPinned(const QString& url, const ApiBuildSettings& settings) {
     if (!isApiHostLockEnabled(settings)) {
         return;
     }
@@ -98,16 +92,14 @@ void assertApiHostAllowedWhenPinned(const QString& url, const ApiBuildSettings& 
     }
 }
 
-QString buildMobileUserAgent(const ApiBuildSettings& settings)
-{
+QString buildMobileUserAgent(const ApiBuildSettings& settings) {
     const QString version = settings.version.isEmpty() ? QStringLiteral("1.1.0") : settings.version;
     return QStringLiteral("VesperlineOnCall/%1 (web)").arg(version);
 }
 
-QString formatApiConnectionError(const QString& message, const QString& baseUrl)
-{
-    static const char* const connectionPhrases[] = {"could not connect", "fetch failed", "network request failed",
-                                                    "econnrefused", "failed to connect"};
+QString formatApiConnectionError(const QString& message, const QString& baseUrl) {
+    static const char* const connectionPhrases[] = {
+        "could not connect", "fetch failed", "network request failed", "econnrefused", "failed to connect"};
     for (const char* phrase : connectionPhrases) {
         if (message.contains(QLatin1String(phrase), Qt::CaseInsensitive)) {
             return QStringLiteral("Cannot reach Vesperline API at %1. Check your network and try again.")
@@ -117,16 +109,14 @@ QString formatApiConnectionError(const QString& message, const QString& baseUrl)
     return message.isEmpty() ? QStringLiteral("Failed to refresh workspace") : message;
 }
 
-QString formatApiConnectionError(const std::exception& error, const QString& baseUrl)
-{
+QString formatApiConnectionError(const std::exception& error, const QString& baseUrl) {
     if (const auto* clientError = dynamic_cast<const ClientError*>(&error)) {
         return formatApiConnectionError(clientError->message(), baseUrl);
     }
     return formatApiConnectionError(QString::fromUtf8(error.what()), baseUrl);
 }
 
-QString formatApiConnectionError(const std::exception_ptr& error, const QString& baseUrl)
-{
+QString formatApiConnectionError(const std::exception_ptr& error, const QString& baseUrl) {
     if (!error) {
         return formatApiConnectionError(QString(), baseUrl);
     }

@@ -42,7 +42,8 @@ public:
 
     QCoro::Task<QList<IncidentTemplate>> listIncidentTemplates();
     // Yields the applied template's name.
-    QCoro::Task<QString> applyIncidentTemplate(QString id, QString templateId, bool publishStatusPage = false);
+    QCoro::Task<QString> applyIncidentTemplate(QString id, QString templateId,
+                                               bool publishStatusPage = false);
     QCoro::Task<IncidentExtras> getIncidentExtras(QString id);
     // Body {title} plus assignee only when one is given.
     QCoro::Task<IncidentTask> addIncidentTask(QString id, QString title,
@@ -58,7 +59,8 @@ public:
     // The postmortem path names the subject derived from the kind (mobileKindToPostmortemSubject).
     // nullopt when the incident has none yet.
     QCoro::Task<std::optional<AiPostmortem>> getAiPostmortem(QString kind, QString id);
-    QCoro::Task<AiPostmortem> draftAiPostmortem(QString kind, QString id, PostmortemDraftOptions options = {});
+    QCoro::Task<AiPostmortem> draftAiPostmortem(QString kind, QString id,
+                                                PostmortemDraftOptions options = {});
     // Sends the whole content, unknown fields included.
     QCoro::Task<AiPostmortem> updateAiPostmortem(QString kind, QString id, PostmortemContent content);
     QCoro::Task<AiPostmortem> publishAiPostmortem(QString kind, QString id);

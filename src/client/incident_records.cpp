@@ -4,8 +4,9 @@ namespace tollvane::client {
 
 using json::field;
 
-TOLLVANE_JSON_FIELDS(IncidentSummary, field("kind", &IncidentSummary::kind), field("id", &IncidentSummary::id),
-                     field("title", &IncidentSummary::title), field("summary", &IncidentSummary::summary),
+TOLLVANE_JSON_FIELDS(IncidentSummary, field("kind", &IncidentSummary::kind),
+                     field("id", &IncidentSummary::id), field("title", &IncidentSummary::title),
+                     field("summary", &IncidentSummary::summary),
                      field("severity", &IncidentSummary::severity), field("status", &IncidentSummary::status),
                      field("service", &IncidentSummary::service),
                      field("environment", &IncidentSummary::environment),
@@ -23,7 +24,8 @@ TOLLVANE_JSON_FIELDS(IncidentCounts, field("firing", &IncidentCounts::firing),
                      field("investigating", &IncidentCounts::investigating),
                      field("resolved", &IncidentCounts::resolved))
 
-TOLLVANE_JSON_FIELDS(OnCallNow, field("enabled", &OnCallNow::enabled), field("timezone", &OnCallNow::timezone),
+TOLLVANE_JSON_FIELDS(OnCallNow, field("enabled", &OnCallNow::enabled),
+                     field("timezone", &OnCallNow::timezone),
                      field("activeResponders", &OnCallNow::activeResponders))
 
 TOLLVANE_JSON_FIELDS(IncidentFeed, field("incidents", &IncidentFeed::incidents),
@@ -35,14 +37,15 @@ TOLLVANE_JSON_FIELDS(IncidentTimelineEntry, field("id", &IncidentTimelineEntry::
                      field("summary", &IncidentTimelineEntry::summary))
 
 TOLLVANE_JSON_FIELDS(IncidentLinks, field("logsUrl", &IncidentLinks::logsUrl),
-                     field("tracesUrl", &IncidentLinks::tracesUrl), field("serviceUrl", &IncidentLinks::serviceUrl),
+                     field("tracesUrl", &IncidentLinks::tracesUrl),
+                     field("serviceUrl", &IncidentLinks::serviceUrl),
                      field("runbookUrl", &IncidentLinks::runbookUrl))
 
 TOLLVANE_JSON_FIELDS(IncidentDetail, field("incident", &IncidentDetail::incident),
                      field("timeline", &IncidentDetail::timeline), field("links", &IncidentDetail::links))
 
-TOLLVANE_JSON_FIELDS(IncidentTemplate, field("id", &IncidentTemplate::id), field("name", &IncidentTemplate::name),
-                     field("severity", &IncidentTemplate::severity),
+TOLLVANE_JSON_FIELDS(IncidentTemplate, field("id", &IncidentTemplate::id),
+                     field("name", &IncidentTemplate::name), field("severity", &IncidentTemplate::severity),
                      field("defaultTasks", &IncidentTemplate::defaultTasks))
 
 TOLLVANE_JSON_FIELDS(IncidentRole, field("id", &IncidentRole::id), field("roleName", &IncidentRole::roleName),
@@ -51,14 +54,15 @@ TOLLVANE_JSON_FIELDS(IncidentRole, field("id", &IncidentRole::id), field("roleNa
 TOLLVANE_JSON_FIELDS(IncidentTask, field("id", &IncidentTask::id), field("title", &IncidentTask::title),
                      field("done", &IncidentTask::done))
 
-TOLLVANE_JSON_FIELDS(IncidentExtras, field("roles", &IncidentExtras::roles), field("tasks", &IncidentExtras::tasks))
+TOLLVANE_JSON_FIELDS(IncidentExtras, field("roles", &IncidentExtras::roles),
+                     field("tasks", &IncidentExtras::tasks))
 
 TOLLVANE_JSON_FIELDS(WarRoom, field("channelName", &WarRoom::channelName), field("note", &WarRoom::note))
 
 TOLLVANE_JSON_FIELDS(ConferenceBridge, field("conferenceUrl", &ConferenceBridge::conferenceUrl))
 
-TOLLVANE_JSON_FIELDS(SimilarIncident, field("id", &SimilarIncident::id), field("title", &SimilarIncident::title),
-                     field("severity", &SimilarIncident::severity),
+TOLLVANE_JSON_FIELDS(SimilarIncident, field("id", &SimilarIncident::id),
+                     field("title", &SimilarIncident::title), field("severity", &SimilarIncident::severity),
                      field("matchReason", &SimilarIncident::matchReason),
                      field("durationMinutes", &SimilarIncident::durationMinutes))
 
@@ -71,13 +75,15 @@ TOLLVANE_JSON_FIELDS(ContributingFactor, field("factor", &ContributingFactor::fa
                      field("evidenceRefs", &ContributingFactor::evidenceRefs))
 
 TOLLVANE_JSON_FIELDS(PostmortemActionItem, field("title", &PostmortemActionItem::title),
-                     field("status", &PostmortemActionItem::status), field("owner", &PostmortemActionItem::owner))
+                     field("status", &PostmortemActionItem::status),
+                     field("owner", &PostmortemActionItem::owner))
 
 TOLLVANE_JSON_FIELDS(PostmortemTimelineItem, field("at", &PostmortemTimelineItem::at),
                      field("event", &PostmortemTimelineItem::event))
 
 TOLLVANE_JSON_FIELDS(PostmortemContent, field("title", &PostmortemContent::title),
-                     field("summary", &PostmortemContent::summary), field("impact", &PostmortemContent::impact),
+                     field("summary", &PostmortemContent::summary),
+                     field("impact", &PostmortemContent::impact),
                      field("detection", &PostmortemContent::detection),
                      field("resolution", &PostmortemContent::resolution),
                      field("contributingFactors", &PostmortemContent::contributingFactors),
@@ -95,13 +101,15 @@ TOLLVANE_JSON_FIELDS(AiRecommendedAction, field("id", &AiRecommendedAction::id),
                      field("commandOrCheck", &AiRecommendedAction::commandOrCheck))
 
 TOLLVANE_JSON_FIELDS(AiInvestigation, field("headline", &AiInvestigation::headline),
-                     field("confidence", &AiInvestigation::confidence), field("limits", &AiInvestigation::limits),
+                     field("confidence", &AiInvestigation::confidence),
+                     field("limits", &AiInvestigation::limits),
                      field("hypotheses", &AiInvestigation::hypotheses),
                      field("recommendedActions", &AiInvestigation::recommendedActions))
 
 TOLLVANE_JSON_FIELDS(AiApprovalPayload, field("cluster", &AiApprovalPayload::cluster),
-                     field("namespace", &AiApprovalPayload::namespaceName), field("name", &AiApprovalPayload::name),
-                     field("pod", &AiApprovalPayload::pod), field("deployment", &AiApprovalPayload::deployment))
+                     field("namespace", &AiApprovalPayload::namespaceName),
+                     field("name", &AiApprovalPayload::name), field("pod", &AiApprovalPayload::pod),
+                     field("deployment", &AiApprovalPayload::deployment))
 
 TOLLVANE_JSON_FIELDS(AiApprovalAction, field("id", &AiApprovalAction::id),
                      field("actionType", &AiApprovalAction::actionType),
@@ -109,8 +117,7 @@ TOLLVANE_JSON_FIELDS(AiApprovalAction, field("id", &AiApprovalAction::id),
 
 namespace {
 
-void insertIfPresent(QJsonObject& object, const char* key, const std::optional<QString>& value)
-{
+void insertIfPresent(QJsonObject& object, const char* key, const std::optional<QString>& value) {
     if (value) {
         object.insert(QLatin1String(key), *value);
     }
@@ -118,8 +125,7 @@ void insertIfPresent(QJsonObject& object, const char* key, const std::optional<Q
 
 } // namespace
 
-QJsonObject DeclareIncidentInput::toJson() const
-{
+QJsonObject DeclareIncidentInput::toJson() const {
     QJsonObject body{{QStringLiteral("title"), title}};
     insertIfPresent(body, "summary", summary);
     body.insert(QStringLiteral("severity"), severity);
@@ -135,16 +141,14 @@ QJsonObject DeclareIncidentInput::toJson() const
     return body;
 }
 
-QJsonObject DeclaredIncidentPatch::toJson() const
-{
+QJsonObject DeclaredIncidentPatch::toJson() const {
     QJsonObject body;
     insertIfPresent(body, "severity", severity);
     insertIfPresent(body, "status", status);
     return body;
 }
 
-QJsonObject PostmortemDraftOptions::toJson() const
-{
+QJsonObject PostmortemDraftOptions::toJson() const {
     QJsonObject body;
     insertIfPresent(body, "template", templateName);
     if (notes && !notes->isEmpty()) {
@@ -153,8 +157,7 @@ QJsonObject PostmortemDraftOptions::toJson() const
     return body;
 }
 
-QString mobileKindToPostmortemSubject(const QString& kind)
-{
+QString mobileKindToPostmortemSubject(const QString& kind) {
     if (kind == QLatin1String("declared")) {
         return QStringLiteral("incident");
     }
@@ -167,8 +170,7 @@ QString mobileKindToPostmortemSubject(const QString& kind)
     return QStringLiteral("alert_rule");
 }
 
-QString formatIncidentHandoffMessage(const IncidentSummary& incident)
-{
+QString formatIncidentHandoffMessage(const IncidentSummary& incident) {
     QStringList lines{incident.title, incident.summary, QString(),
                       QStringLiteral("Open in Tollvane: %1").arg(incident.deepLink)};
     if (incident.deepLinkLogs && !incident.deepLinkLogs->isEmpty()) {

@@ -72,7 +72,8 @@ struct IncidentFeed {
 };
 
 struct ListIncidentsOptions {
-    std::optional<QString> status; // active, all, or a feed status
+    ListIncidentsOptions() = default; // not an aggregate: see the note on RequestOptions
+    std::optional<QString> status;    // active, all, or a feed status
     std::optional<QString> kind;
     std::optional<int> limit;
 };
@@ -109,6 +110,7 @@ struct IncidentDetail {
 
 // Body of declareIncident; absent optional fields are left out, autoBridge is sent only when true.
 struct DeclareIncidentInput {
+    DeclareIncidentInput() = default; // not an aggregate: see the note on RequestOptions
     QString title;
     std::optional<QString> summary;
     QString severity = QStringLiteral("P2"); // P1..P4
@@ -126,6 +128,7 @@ struct DeclareIncidentInput {
 // Body of patchDeclaredIncident: the screens change either the severity or the status
 // (mitigated, postmortem).
 struct DeclaredIncidentPatch {
+    DeclaredIncidentPatch() = default; // not an aggregate: see the note on RequestOptions
     std::optional<QString> severity;
     std::optional<QString> status;
 
@@ -233,6 +236,7 @@ struct PostmortemTimelineItem {
 
 // Unknown fields (kept in raw) are sent back unchanged when the postmortem is edited.
 struct PostmortemContent {
+    PostmortemContent() = default; // not an aggregate: see the note on RequestOptions
     QString title;
     QString summary;
     QString impact;
@@ -258,6 +262,7 @@ struct AiPostmortem {
 
 // Options of draftAiPostmortem; `notes` is sent only when non-empty.
 struct PostmortemDraftOptions {
+    PostmortemDraftOptions() = default;  // not an aggregate: see the note on RequestOptions
     std::optional<QString> templateName; // "template": standard, customer_facing, security
     std::optional<QString> notes;
 

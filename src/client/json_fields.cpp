@@ -2,8 +2,7 @@
 
 namespace tollvane::client::json {
 
-bool isTruthy(const QJsonValue& value)
-{
+bool isTruthy(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::Bool:
         return value.toBool();
@@ -23,8 +22,7 @@ bool isTruthy(const QJsonValue& value)
     return false;
 }
 
-std::optional<QString> textOf(const QJsonValue& value)
-{
+std::optional<QString> textOf(const QJsonValue& value) {
     if (value.isString()) {
         return value.toString();
     }
@@ -34,8 +32,7 @@ std::optional<QString> textOf(const QJsonValue& value)
     return std::nullopt;
 }
 
-QJsonValue firstPresent(const QJsonObject& object, std::initializer_list<const char*> keys)
-{
+QJsonValue firstPresent(const QJsonObject& object, std::initializer_list<const char*> keys) {
     for (const char* key : keys) {
         const QJsonValue value = object.value(QLatin1String(key));
         if (!value.isUndefined() && !value.isNull()) {

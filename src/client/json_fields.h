@@ -26,9 +26,7 @@
 namespace tollvane::client::json {
 
 // A JSON number converted to an integer: fraction dropped, clamped to the type's range, NaN gives 0.
-template <std::integral I>
-I toIntegral(double value)
-{
+template <std::integral I> I toIntegral(double value) {
     if (std::isnan(value)) {
         return 0;
     }
@@ -58,65 +56,55 @@ concept JsonRecord = requires(const QJsonObject& object, const T& record) {
     { record.toJson() } -> std::same_as<QJsonObject>;
 };
 
-template <class T>
-struct Codec;
+template <class T> struct Codec;
 
-template <>
-struct Codec<QString> {
+template <> struct Codec<QString> {
     static bool accepts(const QJsonValue& v) { return v.isString() || v.isDouble(); }
     static QString read(const QJsonValue& v) { return textOf(v).value_or(QString()); }
     static QJsonValue write(const QString& s) { return s; }
 };
 
-template <>
-struct Codec<bool> {
+template <> struct Codec<bool> {
     static bool accepts(const QJsonValue& v) { return v.isBool(); }
     static bool read(const QJsonValue& v) { return v.toBool(); }
     static QJsonValue write(bool b) { return b; }
 };
 
 template <std::integral I>
-    requires(!std::same_as<I, bool>)
-struct Codec<I> {
+requires(!std::same_as<I, bool>) struct Codec<I> {
     static bool accepts(const QJsonValue& v) { return v.isDouble(); }
     static I read(const QJsonValue& v) { return toIntegral<I>(v.toDouble()); }
     static QJsonValue write(I i) { return static_cast<qint64>(i); }
 };
 
-template <>
-struct Codec<double> {
+template <> struct Codec<double> {
     static bool accepts(const QJsonValue& v) { return v.isDouble(); }
     static double read(const QJsonValue& v) { return v.toDouble(); }
     static QJsonValue write(double d) { return d; }
 };
 
-template <>
-struct Codec<QJsonObject> {
+template <> struct Codec<QJsonObject> {
     static bool accepts(const QJsonValue& v) { return v.isObject(); }
     static QJsonObject read(const QJsonValue& v) { return v.toObject(); }
     static QJsonValue write(const QJsonObject& o) { return o; }
 };
 
-template <>
-struct Codec<QJsonArray> {
+template <> struct Codec<QJsonArray> {
     static bool accepts(const QJsonValue& v) { return v.isArray(); }
     static QJsonArray read(const QJsonValue& v) { return v.toArray(); }
     static QJsonValue write(const QJsonArray& a) { return a; }
 };
 
-template <JsonRecord T>
-struct Codec<T> {
+template <JsonRecord T> struct Codec<T> {
     static bool accepts(const QJsonValue& v) { return v.isObject(); }
     static T read(const QJsonValue& v) { return T::fromJson(v.toObject()); }
     static QJsonValue write(const T& t) { return t.toJson(); }
 };
 
 // Lists keep the elements of the right type and skip the others.
-template <class T>
-struct Codec<QList<T>> {
+template <class T> struct Codec<QList<T>> {
     static bool accepts(const QJsonValue& v) { return v.isArray(); }
-    static QList<T> read(const QJsonValue& v)
-    {
+    static QList<T> read(const QJsonValue& v) {
         QList<T> out;
         const QJsonArray array = v.toArray();
         for (const QJsonValue& element : array) {
@@ -126,8 +114,7 @@ struct Codec<QList<T>> {
         }
         return out;
     }
-    static QJsonValue write(const QList<T>& list)
-    {
+    static QJsonValue write(const QList<T>& list) {
         QJsonArray array;
         for (const T& element : list) {
             array.append(Codec<T>::write(element));
@@ -138,31 +125,25 @@ struct Codec<QList<T>> {
 
 // Optional members: missing, null or of the wrong type read as nullopt; nullopt is left out when
 // writing.
-template <class T>
-struct Codec<std::optional<T>> {
+template <class T> struct Codec<std::optional<T>> {
     static bool accepts(const QJsonValue&) { return true; }
-    static std::optional<T> read(const QJsonValue& v)
-    {
+    static std::optional<T> read(const QJsonValue& v) {
         if (Codec<T>::accepts(v)) {
             return Codec<T>::read(v);
         }
         return std::nullopt;
     }
-    static QJsonValue write(const std::optional<T>& t)
-    {
+    static QJsonValue write(const std::optional<T>& t) {
         return t ? Codec<T>::write(*t) : QJsonValue(QJsonValue::Undefined);
     }
 };
 
-template <class R, class M>
-struct Field {
+template <class R, class M> struct Field {
     const char* name;
     M R::*member;
 };
 
-template <class R, class M>
-constexpr Field<R, M> field(const char* name, M R::*member)
-{
+template <class R, class M> constexpr Field<R, M> field(const char* name, M R::*member) {
     return {name, member};
 }
 
@@ -171,15 +152,11 @@ concept HasRaw = requires(T t) {
     { t.raw } -> std::convertible_to<QJsonObject>;
 };
 
-template <class T>
-T read(const QJsonValue& value, T fallback = T{})
-{
+template <class T> T read(const QJsonValue& value, T fallback = T{}) {
     return Codec<T>::accepts(value) ? Codec<T>::read(value) : fallback;
 }
 
-template <class R, class... Fs>
-R readRecord(const QJsonObject& object, const std::tuple<Fs...>& fields)
-{
+template <class R, class... Fs> R readRecord(const QJsonObject& object, const std::tuple<Fs...>& fields) {
     R record{};
     if constexpr (HasRaw<R>) {
         record.raw = object;
@@ -192,9 +169,7 @@ R readRecord(const QJsonObject& object, const std::tuple<Fs...>& fields)
     return record;
 }
 
-template <class R, class... Fs>
-QJsonObject writeRecord(const R& record, const std::tuple<Fs...>& fields)
-{
+template <class R, class... Fs> QJsonObject writeRecord(const R& record, const std::tuple<Fs...>& fields) {
     QJsonObject object;
     if constexpr (HasRaw<R>) {
         object = record.raw;
@@ -218,9 +193,7 @@ QJsonObject writeRecord(const R& record, const std::tuple<Fs...>& fields)
 }
 
 // A list of records from an array member of a body: missing or not an array gives an empty list.
-template <class T>
-QList<T> listOf(const QJsonObject& body, const char* key)
-{
+template <class T> QList<T> listOf(const QJsonObject& body, const char* key) {
     return read<QList<T>>(body.value(QLatin1String(key)));
 }
 
@@ -233,13 +206,11 @@ QList<T> listOf(const QJsonObject& body, const char* key)
 
 // Defines them from a field list: TOLLVANE_JSON_FIELDS(Type, field("a", &Type::a), ...)
 #define TOLLVANE_JSON_FIELDS(Type, ...)                                                                      \
-    Type Type::fromJson(const QJsonObject& object)                                                           \
-    {                                                                                                        \
-        using namespace ::tollvane::client::json;                                                           \
+    Type Type::fromJson(const QJsonObject& object) {                                                         \
+        using namespace ::tollvane::client::json;                                                            \
         return readRecord<Type>(object, std::make_tuple(__VA_ARGS__));                                       \
     }                                                                                                        \
-    QJsonObject Type::toJson() const                                                                         \
-    {                                                                                                        \
-        using namespace ::tollvane::client::json;                                                           \
+    QJsonObject Type::toJson() const {                                                                       \
+        using namespace ::tollvane::client::json;                                                            \
         return writeRecord(*this, std::make_tuple(__VA_ARGS__));                                             \
     }

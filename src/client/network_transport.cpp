@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace tollvane::client {
@@ -20,12 +22,42 @@ namespace {
 // can tell that abort from the transfer time-out, which Qt reports the same way.
 constexpr char kCanceledByOwner[] = "tollvaneCanceledByOwner";
 
+// A request body that can be read once. Qt silently sends a request again when the connection
+// closes before any answer arrives; with a body it cannot rewind, it reports the failure instead,
+// so an action (acknowledge, escalate, ...) never reaches the service twice from one call.
+class OneShotBody final : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray data) : m_data(std::move(data)) { open(QIODevice::ReadOnly); }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 size() const override { return m_data.size(); }
+    qint64 bytesAvailable() const override { return m_data.size() - m_read + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_read >= m_data.size() && QIODevice::atEnd(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 count = std::min(maxSize, m_data.size() - m_read);
+        std::memcpy(data, m_data.constData() + m_read, static_cast<size_t>(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_read = 0;
+};
+
+bool isIdempotent(const QByteArray& method) {
+    return method == "GET" || method == "HEAD" || method == "DELETE" || method == "PUT";
+}
+
 struct DeleteLater {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
 
-bool isConnectFailure(QNetworkReply::NetworkError error)
-{
+bool isConnectFailure(QNetworkReply::NetworkError error) {
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::HostNotFoundError:
@@ -48,8 +80,7 @@ bool isConnectFailure(QNetworkReply::NetworkError error)
 
 // Errors that Qt also raises for a complete HTTP answer with a failing status (4xx, 5xx). Those are
 // answers, not transport failures: the client core turns them into ServiceError.
-bool isHttpStatusError(QNetworkReply::NetworkError error)
-{
+bool isHttpStatusError(QNetworkReply::NetworkError error) {
     const int code = static_cast<int>(error);
     const bool content = code >= 201 && code <= 299; // 4xx statuses
     const bool server = code >= 401 && code <= 499;  // 5xx statuses
@@ -57,15 +88,13 @@ bool isHttpStatusError(QNetworkReply::NetworkError error)
            error == QNetworkReply::ProtocolInvalidOperationError; // 400
 }
 
-QString hostLabel(const QUrl& url)
-{
+QString hostLabel(const QUrl& url) {
     // Host and port only: never the user-info part of a URL.
     const QString host = url.host();
     return url.port() >= 0 ? QStringLiteral("%1:%2").arg(host).arg(url.port()) : host;
 }
 
-TransportError transportFailure(QNetworkReply* reply, const QString& host, qint64 timeoutMs)
-{
+TransportError transportFailure(QNetworkReply* reply, const QString& host, qint64 timeoutMs) {
     const auto error = reply->error();
     if (error == QNetworkReply::OperationCanceledError) {
         if (reply->property(kCanceledByOwner).toBool()) {
@@ -73,10 +102,9 @@ TransportError transportFailure(QNetworkReply* reply, const QString& host, qint6
                                   QStringLiteral("Request to %1 was canceled").arg(host));
         }
         const qint64 seconds = (timeoutMs + 999) / 1000;
-        return TransportError(TransportError::Kind::TimedOut,
-                              QStringLiteral("Timed out: no answer from %1 within %2 seconds")
-                                  .arg(host)
-                                  .arg(seconds));
+        return TransportError(
+            TransportError::Kind::TimedOut,
+            QStringLiteral("Timed out: no answer from %1 within %2 seconds").arg(host).arg(seconds));
     }
     if (isConnectFailure(error)) {
         return TransportError(TransportError::Kind::Connect,
@@ -90,13 +118,11 @@ TransportError transportFailure(QNetworkReply* reply, const QString& host, qint6
 
 NetworkTransport::NetworkTransport(std::chrono::milliseconds transferTimeout)
     : m_manager(new QNetworkAccessManager)
-    , m_transferTimeout(transferTimeout)
-{
+    , m_transferTimeout(transferTimeout) {
     m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
-NetworkTransport::~NetworkTransport()
-{
+NetworkTransport::~NetworkTransport() {
     // A reply deleted before finished() never resumes the coroutine awaiting it, so finish every
     // reply first. abort() emits finished() synchronously; the resumed coroutines no longer touch
     // this object.
@@ -113,8 +139,7 @@ NetworkTransport::~NetworkTransport()
     delete m_manager;
 }
 
-QCoro::Task<TransportResponse> NetworkTransport::send(TransportRequest request)
-{
+QCoro::Task<TransportResponse> NetworkTransport::send(TransportRequest request) {
     const QUrl url = QUrl::fromEncoded(request.url.toUtf8(), QUrl::StrictMode);
     if (!url.isValid() || url.isRelative()) {
         throw TransportError(TransportError::Kind::Connect, QStringLiteral("Invalid API URL"));
@@ -130,12 +155,16 @@ QCoro::Task<TransportResponse> NetworkTransport::send(TransportRequest request)
     networkRequest.setTransferTimeout(static_cast<int>(m_transferTimeout.count()));
 
     QNetworkReply* reply = nullptr;
-    if (request.method == "GET" && !request.body) {
-        reply = m_manager->get(networkRequest);
-    } else if (request.body) {
-        reply = m_manager->sendCustomRequest(networkRequest, request.method, *request.body);
+    if (isIdempotent(request.method)) {
+        reply = request.body ? m_manager->sendCustomRequest(networkRequest, request.method, *request.body)
+                             : m_manager->sendCustomRequest(networkRequest, request.method);
     } else {
-        reply = m_manager->sendCustomRequest(networkRequest, request.method);
+        // POST and PATCH: never sent twice (see OneShotBody), even without a body.
+        auto* body = new OneShotBody(request.body.value_or(QByteArray()));
+        networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
+        networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        reply = m_manager->sendCustomRequest(networkRequest, request.method, body);
+        body->setParent(reply);
     }
 
     // Everything needed after the wait is copied now: the transport may be destroyed meanwhile.

@@ -10,15 +10,13 @@ TOLLVANE_JSON_FIELDS(ScheduleSlot, field("id", &ScheduleSlot::id), field("name",
                      field("emailRecipients", &ScheduleSlot::emailRecipients),
                      field("channelIds", &ScheduleSlot::channelIds))
 
-QJsonObject OnCallSchedule::toJson() const
-{
+QJsonObject OnCallSchedule::toJson() const {
     return QJsonObject{{QStringLiteral("enabled"), enabled},
                        {QStringLiteral("timezone"), timezone},
-                       {QStringLiteral("slots"), json::Codec<QList<ScheduleSlot>>::write(slots)}};
+                       {QStringLiteral("slots"), json::Codec<QList<ScheduleSlot>>::write(slotList)}};
 }
 
-OnCallSchedule normalizeOnCallSchedule(const QJsonValue& body)
-{
+OnCallSchedule normalizeOnCallSchedule(const QJsonValue& body) {
     if (!body.isObject()) {
         return DEFAULT_ON_CALL_SCHEDULE;
     }
@@ -37,7 +35,7 @@ OnCallSchedule normalizeOnCallSchedule(const QJsonValue& body)
     if (timezone.isString() && !timezone.toString().trimmed().isEmpty()) {
         schedule.timezone = timezone.toString();
     }
-    schedule.slots = json::listOf<ScheduleSlot>(object, "slots");
+    schedule.slotList = json::listOf<ScheduleSlot>(object, "slots");
     return schedule;
 }
 
@@ -45,8 +43,7 @@ TOLLVANE_JSON_FIELDS(OnCallOverride, field("id", &OnCallOverride::id), field("em
                      field("startsAt", &OnCallOverride::startsAt), field("endsAt", &OnCallOverride::endsAt),
                      field("note", &OnCallOverride::note))
 
-QJsonObject OnCallOverrideRequest::toJson() const
-{
+QJsonObject OnCallOverrideRequest::toJson() const {
     QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("untilIso"), untilIso}};
     if (startsAtIso && !startsAtIso->isEmpty()) {
         body.insert(QStringLiteral("startsAtIso"), *startsAtIso);
@@ -54,12 +51,11 @@ QJsonObject OnCallOverrideRequest::toJson() const
     return body;
 }
 
-TOLLVANE_JSON_FIELDS(ShiftHandoff, field("id", &ShiftHandoff::id), field("fromEmail", &ShiftHandoff::fromEmail),
-                     field("toEmail", &ShiftHandoff::toEmail), field("note", &ShiftHandoff::note),
-                     field("createdAt", &ShiftHandoff::createdAt))
+TOLLVANE_JSON_FIELDS(ShiftHandoff, field("id", &ShiftHandoff::id),
+                     field("fromEmail", &ShiftHandoff::fromEmail), field("toEmail", &ShiftHandoff::toEmail),
+                     field("note", &ShiftHandoff::note), field("createdAt", &ShiftHandoff::createdAt))
 
-QJsonObject ShiftHandoffRequest::toJson() const
-{
+QJsonObject ShiftHandoffRequest::toJson() const {
     QJsonObject body{{QStringLiteral("toEmail"), toEmail}};
     if (!note.trimmed().isEmpty()) {
         body.insert(QStringLiteral("note"), note.trimmed());
@@ -75,12 +71,12 @@ TOLLVANE_JSON_FIELDS(TeamSchedule, field("id", &TeamSchedule::id), field("name",
                      field("team", &TeamSchedule::team), field("timezone", &TeamSchedule::timezone),
                      field("layers", &TeamSchedule::layers), field("current", &TeamSchedule::current))
 
-TOLLVANE_JSON_FIELDS(ShiftSwap, field("id", &ShiftSwap::id), field("requesterEmail", &ShiftSwap::requesterEmail),
+TOLLVANE_JSON_FIELDS(ShiftSwap, field("id", &ShiftSwap::id),
+                     field("requesterEmail", &ShiftSwap::requesterEmail),
                      field("targetEmail", &ShiftSwap::targetEmail), field("status", &ShiftSwap::status),
                      field("scheduleName", &ShiftSwap::scheduleName))
 
-QJsonObject ShiftSwapRequest::toJson() const
-{
+QJsonObject ShiftSwapRequest::toJson() const {
     return QJsonObject{{QStringLiteral("scheduleId"), scheduleId},
                        {QStringLiteral("targetEmail"), targetEmail},
                        {QStringLiteral("startsAt"), startsAt},
@@ -94,7 +90,8 @@ TOLLVANE_JSON_FIELDS(HandoffDigest, field("openIncidents", &HandoffDigest::openI
 
 TOLLVANE_JSON_FIELDS(CallRoutingNumber, field("id", &CallRoutingNumber::id),
                      field("phoneE164", &CallRoutingNumber::phoneE164),
-                     field("greeting", &CallRoutingNumber::greeting), field("routes", &CallRoutingNumber::routes),
+                     field("greeting", &CallRoutingNumber::greeting),
+                     field("routes", &CallRoutingNumber::routes),
                      field("enabled", &CallRoutingNumber::enabled))
 
 TOLLVANE_JSON_FIELDS(EscalationStep, field("afterMinutes", &EscalationStep::afterMinutes),
@@ -102,8 +99,9 @@ TOLLVANE_JSON_FIELDS(EscalationStep, field("afterMinutes", &EscalationStep::afte
                      field("userEmails", &EscalationStep::userEmails),
                      field("channelIds", &EscalationStep::channelIds))
 
-TOLLVANE_JSON_FIELDS(EscalationPolicy, field("id", &EscalationPolicy::id), field("name", &EscalationPolicy::name),
-                     field("isPrimary", &EscalationPolicy::isPrimary), field("steps", &EscalationPolicy::steps),
+TOLLVANE_JSON_FIELDS(EscalationPolicy, field("id", &EscalationPolicy::id),
+                     field("name", &EscalationPolicy::name), field("isPrimary", &EscalationPolicy::isPrimary),
+                     field("steps", &EscalationPolicy::steps),
                      field("repeatCount", &EscalationPolicy::repeatCount),
                      field("repeatDelayMinutes", &EscalationPolicy::repeatDelayMinutes),
                      field("roundRobin", &EscalationPolicy::roundRobin))
@@ -111,8 +109,7 @@ TOLLVANE_JSON_FIELDS(EscalationPolicy, field("id", &EscalationPolicy::id), field
 TOLLVANE_JSON_FIELDS(ContactMethod, field("id", &ContactMethod::id), field("kind", &ContactMethod::kind),
                      field("label", &ContactMethod::label), field("address", &ContactMethod::address))
 
-QJsonObject ContactMethodRequest::toJson() const
-{
+QJsonObject ContactMethodRequest::toJson() const {
     QJsonObject body{{QStringLiteral("kind"), kind}, {QStringLiteral("address"), address}};
     if (!label.trimmed().isEmpty()) {
         body.insert(QStringLiteral("label"), label.trimmed());
@@ -130,24 +127,24 @@ TOLLVANE_JSON_FIELDS(PagingProfile, field("contactMethods", &PagingProfile::cont
                      field("notificationRules", &PagingProfile::notificationRules))
 
 TOLLVANE_JSON_FIELDS(PagingDevice, field("id", &PagingDevice::id), field("platform", &PagingDevice::platform),
-                     field("deviceName", &PagingDevice::deviceName), field("appVersion", &PagingDevice::appVersion),
+                     field("deviceName", &PagingDevice::deviceName),
+                     field("appVersion", &PagingDevice::appVersion),
                      field("criticalAlerts", &PagingDevice::criticalAlerts),
                      field("repeatAlerts", &PagingDevice::repeatAlerts),
                      field("quietHoursStart", &PagingDevice::quietHoursStart),
-                     field("quietHoursEnd", &PagingDevice::quietHoursEnd), field("timezone", &PagingDevice::timezone),
+                     field("quietHoursEnd", &PagingDevice::quietHoursEnd),
+                     field("timezone", &PagingDevice::timezone),
                      field("notificationPrivacy", &PagingDevice::notificationPrivacy))
 
 namespace {
 
-QJsonValue textOrNull(const std::optional<QString>& value)
-{
+QJsonValue textOrNull(const std::optional<QString>& value) {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
 } // namespace
 
-QJsonObject DeviceRegistration::toJson() const
-{
+QJsonObject DeviceRegistration::toJson() const {
     return QJsonObject{{QStringLiteral("platform"), platform},
                        {QStringLiteral("criticalAlerts"), preferences.criticalAlerts},
                        {QStringLiteral("repeatAlerts"), preferences.repeatAlerts},
@@ -162,7 +159,8 @@ QJsonObject DeviceRegistration::toJson() const
 }
 
 TOLLVANE_JSON_FIELDS(TestPushResult, field("enabled", &TestPushResult::enabled),
-                     field("totalDevices", &TestPushResult::totalDevices), field("sent", &TestPushResult::sent),
+                     field("totalDevices", &TestPushResult::totalDevices),
+                     field("sent", &TestPushResult::sent),
                      field("suppressedQuietHours", &TestPushResult::suppressedQuietHours))
 
 } // namespace tollvane::client

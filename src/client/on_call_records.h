@@ -29,9 +29,10 @@ struct ScheduleSlot {
 };
 
 struct OnCallSchedule {
+    OnCallSchedule() = default; // not an aggregate: see the note on RequestOptions
     bool enabled = false;
     QString timezone = QStringLiteral("UTC");
-    QList<ScheduleSlot> slots;
+    QList<ScheduleSlot> slotList; // "slots" (a reserved word under Qt)
 
     // The request body of updateOnCallSchedule: enabled, timezone, slots.
     QJsonObject toJson() const;
@@ -55,6 +56,7 @@ struct OnCallOverride {
 };
 
 struct OnCallOverrideRequest {
+    OnCallOverrideRequest() = default; // not an aggregate: see the note on RequestOptions
     QString email;
     QString untilIso;
     std::optional<QString> startsAtIso; // sent only when given
@@ -74,6 +76,7 @@ struct ShiftHandoff {
 };
 
 struct ShiftHandoffRequest {
+    ShiftHandoffRequest() = default; // not an aggregate: see the note on RequestOptions
     QString toEmail;
     QString note; // left out when blank
 
@@ -113,6 +116,7 @@ struct ShiftSwap {
 };
 
 struct ShiftSwapRequest {
+    ShiftSwapRequest() = default; // not an aggregate: see the note on RequestOptions
     QString scheduleId;
     QString targetEmail;
     QString startsAt;
@@ -177,6 +181,7 @@ struct ContactMethod {
 };
 
 struct ContactMethodRequest {
+    ContactMethodRequest() = default; // not an aggregate: see the note on RequestOptions
     QString kind;
     QString address;
     QString label; // left out when blank
@@ -185,6 +190,7 @@ struct ContactMethodRequest {
 };
 
 struct NotificationRule {
+    NotificationRule() = default; // not an aggregate: see the note on RequestOptions
     QString id;
     QString urgency; // high, low
     int delayMinutes = 0;
@@ -205,6 +211,7 @@ struct PagingProfile {
 
 // Per-device paging preferences: sent with the registration, read back from the device list.
 struct PagingPreferences {
+    PagingPreferences() = default; // not an aggregate: see the note on RequestOptions
     bool criticalAlerts = true;
     bool repeatAlerts = false;
     std::optional<QString> quietHoursStart = QStringLiteral("22:00"); // "HH:MM" or null
@@ -232,6 +239,7 @@ struct PagingDevice {
 };
 
 struct DeviceRegistration {
+    DeviceRegistration() = default; // not an aggregate: see the note on RequestOptions
     QString platform;
     PagingPreferences preferences;
     QString pushProvider; // apns, fcm, or the relay service's key

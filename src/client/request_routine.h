@@ -14,7 +14,18 @@
 namespace tollvane::client {
 
 // What an operation hands to the request routine besides its path.
+//
+// Note on the argument structs of the operations (this one, the *Input / *Request / *Options
+// records): each declares its default constructor, so none is an aggregate. g++ 12 destroys an
+// aggregate-initialised temporary twice when it appears in a co_await expression inside a
+// coroutine (`co_await client.listIncidents({})` freed the same string twice); with a declared
+// constructor the same call is an ordinary constructor call and is safe. Fill them field by field.
 struct RequestOptions {
+    RequestOptions() = default;
+    explicit RequestOptions(QByteArray verb, std::optional<QJsonValue> json = std::nullopt)
+        : method(std::move(verb))
+        , body(std::move(json)) {}
+
     QByteArray method = "GET";
     std::optional<QJsonValue> body; // written as JSON text; absent sends no body at all
     HeaderList headers;             // sent after Content-Type and User-Agent

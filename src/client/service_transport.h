@@ -15,6 +15,7 @@ using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
 // One HTTP exchange as the client core hands it to a transport.
 struct TransportRequest {
+    TransportRequest() = default; // not an aggregate: see the note on RequestOptions
     QByteArray method = "GET";
     QString url;                    // absolute, already encoded
     HeaderList headers;             // sent in this order

@@ -23,20 +23,17 @@ const QByteArray kUserAgent = QByteArrayLiteral("User-Agent");
 const QByteArray kAuthorization = QByteArrayLiteral("Authorization");
 const QByteArray kOrgHeader = QByteArrayLiteral("X-Vesperline-Org");
 
-bool sameHeaderName(const QByteArray& a, const QByteArray& b)
-{
+bool sameHeaderName(const QByteArray& a, const QByteArray& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // A value with a line break or NUL would smuggle extra header lines into the request.
-bool isSafeHeaderValue(const QByteArray& value)
-{
+bool isSafeHeaderValue(const QByteArray& value) {
     return !value.contains('\r') && !value.contains('\n') && !value.contains('\0');
 }
 
 // Keeps a secret out of a message that will be shown to the user.
-QString redacted(QString message, const std::optional<QString>& secret)
-{
+QString redacted(QString message, const std::optional<QString>& secret) {
     if (secret && !secret->isEmpty()) {
         message.replace(*secret, QStringLiteral("[redacted]"));
     }
@@ -51,50 +48,40 @@ VesperlineOnCallClient::VesperlineOnCallClient(QString baseUrl, std::shared_ptr<
     , onUnauthorized(m_state->onUnauthorized)
     , m_baseUrl(std::move(baseUrl))
     , m_userAgent(std::move(userAgent))
-    , m_transport(transport ? std::move(transport) : std::make_shared<NetworkTransport>())
-{
-}
+    , m_transport(transport ? std::move(transport) : std::make_shared<NetworkTransport>()) {}
 
 VesperlineOnCallClient::~VesperlineOnCallClient() = default;
 
-void VesperlineOnCallClient::setSession(std::optional<QString> token)
-{
+void VesperlineOnCallClient::setSession(std::optional<QString> token) {
     m_state->sessionToken = std::move(token);
 }
 
-void VesperlineOnCallClient::setSession(std::optional<QString> token, std::optional<QString> orgId)
-{
+void VesperlineOnCallClient::setSession(std::optional<QString> token, std::optional<QString> orgId) {
     m_state->sessionToken = std::move(token);
     m_state->orgId = std::move(orgId);
 }
 
-void VesperlineOnCallClient::setOrgId(std::optional<QString> orgId)
-{
+void VesperlineOnCallClient::setOrgId(std::optional<QString> orgId) {
     m_state->orgId = std::move(orgId);
 }
 
-std::optional<QString> VesperlineOnCallClient::getOrgId() const
-{
+std::optional<QString> VesperlineOnCallClient::getOrgId() const {
     return m_state->orgId;
 }
 
-bool VesperlineOnCallClient::hasSession() const
-{
+bool VesperlineOnCallClient::hasSession() const {
     return m_state->sessionToken && !m_state->sessionToken->isEmpty();
 }
 
-void VesperlineOnCallClient::setOnUnauthorized(std::function<void()> callback)
-{
+void VesperlineOnCallClient::setOnUnauthorized(std::function<void()> callback) {
     m_state->onUnauthorized = std::move(callback);
 }
 
-int VesperlineOnCallClient::suppressUnauthorizedCount() const
-{
+int VesperlineOnCallClient::suppressUnauthorizedCount() const {
     return m_state->suppressUnauthorizedCount;
 }
 
-QCoro::Task<std::optional<QJsonValue>> VesperlineOnCallClient::request(QString path, RequestOptions options)
-{
+QCoro::Task<std::optional<QJsonValue>> VesperlineOnCallClient::request(QString path, RequestOptions options) {
     // Everything used after the wait lives in the coroutine frame or in the shared state.
     const std::shared_ptr<State> state = m_state;
     const std::optional<QString> token =
@@ -140,8 +127,7 @@ QCoro::Task<std::optional<QJsonValue>> VesperlineOnCallClient::request(QString p
     }
 
     const QJsonValue messageValue = body.toObject().value(QLatin1String("message"));
-    const QString message =
-        messageValue.isString() ? redacted(messageValue.toString(), token) : QString();
+    const QString message = messageValue.isString() ? redacted(messageValue.toString(), token) : QString();
     if (response.status == 401) {
         if (state->suppressUnauthorizedCount == 0 && state->onUnauthorized) {
             const std::function<void()> callback = state->onUnauthorized;
@@ -153,8 +139,7 @@ QCoro::Task<std::optional<QJsonValue>> VesperlineOnCallClient::request(QString p
                        message.isEmpty() ? QStringLiteral("HTTP %1").arg(response.status) : message);
 }
 
-QCoro::Task<bool> VesperlineOnCallClient::validateSession()
-{
+QCoro::Task<bool> VesperlineOnCallClient::validateSession() {
     if (!hasSession()) {
         co_return false;
     }

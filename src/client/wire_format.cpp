@@ -11,47 +11,40 @@
 
 namespace tollvane::client {
 
-QString encodeUriComponent(const QString& text)
-{
+QString encodeUriComponent(const QString& text) {
     // toPercentEncoding leaves letters, digits and "-._~" alone; the exclude set adds the rest of
     // the component-safe characters.
     return QString::fromLatin1(text.toUtf8().toPercentEncoding(QByteArrayLiteral("!*'()")));
 }
 
-QString pathSegment(const QString& value)
-{
+QString pathSegment(const QString& value) {
     if (value.isEmpty() || value == QLatin1String(".") || value == QLatin1String("..")) {
         throw InvalidRequestError(QStringLiteral("Invalid identifier in request path"));
     }
     return encodeUriComponent(value);
 }
 
-QueryString& QueryString::add(const char* key, const QString& value)
-{
+QueryString& QueryString::add(const char* key, const QString& value) {
     if (!value.isEmpty()) {
         m_items.append({QString::fromLatin1(key), value});
     }
     return *this;
 }
 
-QueryString& QueryString::add(const char* key, const std::optional<QString>& value)
-{
+QueryString& QueryString::add(const char* key, const std::optional<QString>& value) {
     return value ? add(key, *value) : *this;
 }
 
-QueryString& QueryString::addNonZero(const char* key, qint64 value)
-{
+QueryString& QueryString::addNonZero(const char* key, qint64 value) {
     return value != 0 ? addNumber(key, value) : *this;
 }
 
-QueryString& QueryString::addNumber(const char* key, qint64 value)
-{
+QueryString& QueryString::addNumber(const char* key, qint64 value) {
     m_items.append({QString::fromLatin1(key), QString::number(value)});
     return *this;
 }
 
-QString QueryString::toString() const
-{
+QString QueryString::toString() const {
     QString out;
     for (const auto& [key, value] : m_items) {
         out += out.isEmpty() ? QLatin1Char('?') : QLatin1Char('&');
@@ -60,21 +53,18 @@ QString QueryString::toString() const
     return out;
 }
 
-QString withQuery(const QString& path, const QueryString& query)
-{
+QString withQuery(const QString& path, const QueryString& query) {
     return path + query.toString();
 }
 
-QString trimTrailingSlashes(QString url)
-{
+QString trimTrailingSlashes(QString url) {
     while (url.endsWith(QLatin1Char('/'))) {
         url.chop(1);
     }
     return url;
 }
 
-QByteArray toJsonText(const QJsonValue& value)
-{
+QByteArray toJsonText(const QJsonValue& value) {
     if (value.isObject()) {
         return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
     }
@@ -86,8 +76,7 @@ QByteArray toJsonText(const QJsonValue& value)
     return text.mid(1, text.size() - 2);
 }
 
-QJsonValue parseJsonBody(const QByteArray& body)
-{
+QJsonValue parseJsonBody(const QByteArray& body) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError) {
@@ -99,8 +88,7 @@ QJsonValue parseJsonBody(const QByteArray& body)
     return document.object();
 }
 
-QString numberText(double value)
-{
+QString numberText(double value) {
     if (std::isnan(value)) {
         return QStringLiteral("NaN");
     }

@@ -1,6 +1,7 @@
 // The request routine on the wire: URL joining, header order, credentials, bodies, status mapping,
 // transport failures and lifetimes, against a raw loopback responder that records requests as sent.
 
+#include "await_task.h"
 #include "raw_http_server.h"
 
 #include <api_config.h>
@@ -24,7 +25,7 @@ namespace {
 // Runs the task to its end; yields the error it failed with (empty when it succeeded).
 template <class T> QString failureOf(QCoro::Task<T> task) {
     try {
-        QCoro::waitFor(std::move(task));
+        awaitTask(std::move(task));
     } catch (const ClientError& error) {
         return error.message();
     }
@@ -78,7 +79,7 @@ void TestClientWire::joinsBaseUrlAndPath() {
     RawHttpServer server;
     server.start();
     VesperlineOnCallClient client(server.baseUrl() + suffix);
-    QCoro::waitFor(client.getMe());
+    awaitTask(client.getMe());
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(server.requests().first().target, target);
     QCOMPARE(server.requests().first().method, QByteArray("GET"));
@@ -92,14 +93,20 @@ void TestClientWire::sendsHeadersInOrder() {
 
     RequestOptions options;
     options.headers = {{"X-Trace", "abc"}, {"authorization", "Basic nope"}, {"X-VESPERLINE-ORG", "other"}};
-    QCoro::waitFor(client.request(QStringLiteral("/v1/me"), options));
+    awaitTask(client.request(QStringLiteral("/v1/me"), options));
 
     const RawHttpServer::Request& sent = server.requests().first();
-    // Our headers come first, in the wire order; whatever Qt adds itself follows them.
+    // Our headers in the wire order with nothing between them; Qt puts Host before them and its
+    // own connection headers after them.
     const QList<QByteArray> ours{"Content-Type", "User-Agent", "X-Trace", "Authorization",
                                  "X-Vesperline-Org"};
-    qDebug() << sent.headerNames();
-    QCOMPARE(sent.headerNames().mid(0, ours.size()), ours);
+    const QList<QByteArray> names = sent.headerNames();
+    QCOMPARE(names.first(), QByteArray("Host"));
+    QCOMPARE(names.mid(1, ours.size()), ours);
+    const QList<QByteArray> addedByQt{"Connection", "Accept-Encoding", "Accept-Language", "Content-Length"};
+    for (const QByteArray& name : names.mid(1 + ours.size())) {
+        QVERIFY2(addedByQt.contains(name), name.constData());
+    }
     QCOMPARE(sent.values("Content-Type"), QList<QByteArray>{"application/json"});
     QCOMPARE(sent.values("User-Agent"), QList<QByteArray>{"VesperlineOnCall/1.1.1 (web)"});
     QCOMPARE(sent.values("Authorization"), QList<QByteArray>{"Bearer tok-123"});
@@ -108,7 +115,7 @@ void TestClientWire::sendsHeadersInOrder() {
     // Without credentials an operation's own same-named headers are left alone.
     client.setSession(std::nullopt, std::nullopt);
     options.headers = {{"X-Vesperline-Org", "picked"}};
-    QCoro::waitFor(client.request(QStringLiteral("/v1/me"), options));
+    awaitTask(client.request(QStringLiteral("/v1/me"), options));
     QCOMPARE(server.requests().last().values("Authorization"), QList<QByteArray>{});
     QCOMPARE(server.requests().last().values("X-Vesperline-Org"), QList<QByteArray>{"picked"});
 }
@@ -120,13 +127,13 @@ void TestClientWire::keepsWorkspaceAcrossTokenChanges() {
     client.setOrgId(QStringLiteral("org-1"));
     client.setSession(QStringLiteral("tok"));
     QCOMPARE(client.getOrgId(), std::optional<QString>(QStringLiteral("org-1")));
-    QCoro::waitFor(client.getMe());
+    awaitTask(client.getMe());
     QCOMPARE(server.requests().last().values("X-Vesperline-Org"), QList<QByteArray>{"org-1"});
     QCOMPARE(server.requests().last().values("Authorization"), QList<QByteArray>{"Bearer tok"});
 
     client.setSession(std::nullopt, std::nullopt);
     QCOMPARE(client.getOrgId(), std::nullopt);
-    QCoro::waitFor(client.getMe());
+    awaitTask(client.getMe());
     QCOMPARE(server.requests().last().values("X-Vesperline-Org"), QList<QByteArray>{});
     QCOMPARE(server.requests().last().values("Authorization"), QList<QByteArray>{});
 }
@@ -181,7 +188,7 @@ void TestClientWire::mapsAnswers() {
     int errorStatus = 0;
     bool wasUnauthorized = false;
     try {
-        result = QCoro::waitFor(client.request(QStringLiteral("/v1/me")));
+        result = awaitTask(client.request(QStringLiteral("/v1/me")));
     } catch (const SessionUnauthorizedError& e) {
         message = e.message();
         errorStatus = e.status();
@@ -212,11 +219,11 @@ void TestClientWire::sendsBodiesAndNoBodies() {
     server.start();
     VesperlineOnCallClient client(server.baseUrl());
 
-    QCoro::waitFor(client.acknowledgeIncident(QStringLiteral("alert"), QStringLiteral("a1")));
-    QCoro::waitFor(
+    awaitTask(client.acknowledgeIncident(QStringLiteral("alert"), QStringLiteral("a1")));
+    awaitTask(
         client.acknowledgeIncident(QStringLiteral("alert"), QStringLiteral("a1"), QStringLiteral("on it")));
-    QCoro::waitFor(client.sendTestPush());
-    QCoro::waitFor(client.unregisterDevice(QStringLiteral("dev-1")));
+    awaitTask(client.sendTestPush());
+    awaitTask(client.unregisterDevice(QStringLiteral("dev-1")));
 
     const auto& sent = server.requests();
     QCOMPARE(sent.at(0).method, QByteArray("POST"));
@@ -235,9 +242,9 @@ void TestClientWire::encodesIdentifiersAsOneSegment() {
     RawHttpServer server;
     server.start();
     VesperlineOnCallClient client(server.baseUrl());
-    QCoro::waitFor(client.getIncidentDetail(QStringLiteral("alert"), QStringLiteral("a/b c")));
-    QCoro::waitFor(client.getIncidentDetail(QStringLiteral("declared"), QStringLiteral("x?y#z%2F!*'()~é")));
-    QCoro::waitFor(client.discoverSsoRouting(QStringLiteral("  Ops+Team@Acme.Example ")));
+    awaitTask(client.getIncidentDetail(QStringLiteral("alert"), QStringLiteral("a/b c")));
+    awaitTask(client.getIncidentDetail(QStringLiteral("declared"), QStringLiteral("x?y#z%2F!*'()~é")));
+    awaitTask(client.discoverSsoRouting(QStringLiteral("  Ops+Team@Acme.Example ")));
     QCOMPARE(server.requests().at(0).target, QByteArray("/v1/mobile/incidents/alert/a%2Fb%20c"));
     QCOMPARE(server.requests().at(1).target,
              QByteArray("/v1/mobile/incidents/declared/x%3Fy%23z%252F!*'()~%C3%A9"));
@@ -258,8 +265,8 @@ void TestClientWire::refusesPathChangingIdentifiers() {
     server.start();
     VesperlineOnCallClient client(server.baseUrl());
     QVERIFY_THROWS_EXCEPTION(InvalidRequestError,
-                             QCoro::waitFor(client.getIncidentDetail(QStringLiteral("alert"), id)));
-    QVERIFY_THROWS_EXCEPTION(InvalidRequestError, QCoro::waitFor(client.revokeSession(id)));
+                             awaitTask(client.getIncidentDetail(QStringLiteral("alert"), id)));
+    QVERIFY_THROWS_EXCEPTION(InvalidRequestError, awaitTask(client.revokeSession(id)));
     QCOMPARE(server.requests().size(), 0);
 }
 
@@ -296,7 +303,7 @@ void TestClientWire::connectionRefusedGivesCannotReachSentence() {
     VesperlineOnCallClient client(base);
     client.setSession(QStringLiteral("secret-token-1"));
     try {
-        QCoro::waitFor(client.getMobileHome());
+        awaitTask(client.getMobileHome());
         QFAIL("expected a transport error");
     } catch (const TransportError& error) {
         QCOMPARE(error.kind(), TransportError::Kind::Connect);
@@ -316,7 +323,7 @@ void TestClientWire::transferTimeoutFailsClearly() {
     QElapsedTimer timer;
     timer.start();
     try {
-        QCoro::waitFor(client.getMe());
+        awaitTask(client.getMe());
         QFAIL("expected a time-out");
     } catch (const TransportError& error) {
         QCOMPARE(error.kind(), TransportError::Kind::TimedOut);
@@ -331,9 +338,28 @@ void TestClientWire::transferTimeoutFailsClearly() {
 void TestClientWire::cutConnectionIsTransportError() {
     RawHttpServer server;
     server.start();
-    server.enqueue({200, {}, {}, RawHttpServer::Reply::Mode::Close});
+    const RawHttpServer::Reply cut{200, {}, {}, RawHttpServer::Reply::Mode::Close};
+    for (int i = 0; i < 4; ++i) {
+        server.enqueue(cut);
+    }
     VesperlineOnCallClient client(server.baseUrl());
-    QVERIFY_THROWS_EXCEPTION(TransportError, QCoro::waitFor(client.getMe()));
+    // A read: Qt itself may reconnect before giving up, but the call fails as a transport error.
+    QVERIFY_THROWS_EXCEPTION(TransportError, awaitTask(client.getMe()));
+
+    // An action whose connection is cut before the answer is sent exactly once and fails.
+    RawHttpServer actions;
+    actions.start();
+    actions.enqueue(cut);
+    actions.enqueue(cut);
+    VesperlineOnCallClient actionClient(actions.baseUrl());
+    QVERIFY_THROWS_EXCEPTION(
+        TransportError, awaitTask(actionClient.escalateIncident(QStringLiteral("alert"), QStringLiteral("a1"),
+                                                                QJsonObject{{"reason", "db down"}})));
+    QVERIFY_THROWS_EXCEPTION(TransportError, awaitTask(actionClient.sendTestPush()));
+    QTest::qWait(100);
+    QCOMPARE(actions.requests().size(), 2);
+    QCOMPARE(actions.requests().at(0).target, QByteArray("/v1/mobile/incidents/alert/a1/escalate"));
+    QCOMPARE(jsonOf(actions.requests().at(0).body), (QJsonObject{{"reason", "db down"}}));
 }
 
 void TestClientWire::validateSession_data() {
@@ -359,7 +385,7 @@ void TestClientWire::validateSession() {
     client.setSession(QStringLiteral("tok"));
     int unauthorizedCalls = 0;
     client.onUnauthorized = [&] { ++unauthorizedCalls; };
-    QCOMPARE(QCoro::waitFor(client.validateSession()), valid);
+    QCOMPARE(awaitTask(client.validateSession()), valid);
     QCOMPARE(unauthorizedCalls, 0);
     QCOMPARE(client.suppressUnauthorizedCount(), 0);
     if (status != 0) {
@@ -369,7 +395,7 @@ void TestClientWire::validateSession() {
     // Outside validation a 401 does reach the callback.
     if (status == 401) {
         server.enqueueJson(401, "{}");
-        QVERIFY_THROWS_EXCEPTION(SessionUnauthorizedError, QCoro::waitFor(client.getMe()));
+        QVERIFY_THROWS_EXCEPTION(SessionUnauthorizedError, awaitTask(client.getMe()));
         QCOMPARE(unauthorizedCalls, 1);
     }
 }
@@ -378,9 +404,9 @@ void TestClientWire::validateSessionWithoutTokenSendsNothing() {
     RawHttpServer server;
     server.start();
     VesperlineOnCallClient client(server.baseUrl());
-    QCOMPARE(QCoro::waitFor(client.validateSession()), false);
+    QCOMPARE(awaitTask(client.validateSession()), false);
     client.setSession(QString());
-    QCOMPARE(QCoro::waitFor(client.validateSession()), false);
+    QCOMPARE(awaitTask(client.validateSession()), false);
     QCOMPARE(server.requests().size(), 0);
 }
 

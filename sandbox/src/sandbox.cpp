@@ -150,6 +150,7 @@ struct Sandbox::Impl {
     int nextFaultId = 1;
     json requestLog = json::array();
     bool stopping = false;
+    bool installed = false;
 
     Router router;
     std::function<void(const std::string&)> log = [](const std::string& line) {
@@ -171,6 +172,10 @@ struct Sandbox::Impl {
     }
 
     void install() {
+        if (installed) {
+            return;
+        }
+        installed = true;
         server.new_task_queue = [] { return new httplib::ThreadPool(32); };
         server.set_payload_max_length(4 * 1024 * 1024);
         server.set_keep_alive_max_count(20);
@@ -190,6 +195,17 @@ struct Sandbox::Impl {
         server.Patch(any, handler);
         server.Delete(any, handler);
         server.Options(any, handler);
+        // Failures cpp-httplib answers by itself (bad request line, body too large) get the
+        // same {"message"} body as every other failure.
+        server.set_error_handler(
+            httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+                if (!res.body.empty() || res.content_provider_) {
+                    return httplib::Server::HandlerResponse::Unhandled;
+                }
+                res.set_content(json{{"message", "HTTP " + std::to_string(res.status)}}.dump(),
+                                "application/json");
+                return httplib::Server::HandlerResponse::Handled;
+            }));
         server.set_exception_handler(
             [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
                 std::string what = "unknown error";

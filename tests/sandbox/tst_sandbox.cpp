@@ -423,7 +423,23 @@ private slots:
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         reply->deleteLater();
 
-        const json last = call("GET", "/__sandbox/requests").body.back();
+        // A POST without a body (the test push) is answered at once, not after a read timeout.
+        request.setUrl(QUrl(QString::fromStdString(sandbox->baseUrl() + "/v1/mobile/push/test")));
+        QElapsedTimer timer;
+        timer.start();
+        QNetworkReply* push = nam.sendCustomRequest(request, "POST");
+        QSignalSpy pushed(push, &QNetworkReply::finished);
+        QVERIFY(pushed.wait(5000));
+        QCOMPARE(push->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QVERIFY(timer.elapsed() < 2000);
+        QVERIFY(json::parse(push->readAll().toStdString(), nullptr, false).contains("totalDevices"));
+        push->deleteLater();
+
+        const json qtLog = call("GET", "/__sandbox/requests").body;
+        const json last = qtLog[qtLog.size() - 2];
+        JCOMPARE(last["path"], "/v1/me");
+        JCOMPARE(qtLog.back()["path"], "/v1/mobile/push/test");
+        JCOMPARE(qtLog.back()["body"], "");
         std::vector<std::string> ours;
         for (const auto& pair : last["headers"]) {
             const std::string name = pair[0];

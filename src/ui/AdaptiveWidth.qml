@@ -6,8 +6,10 @@ Item {
     id: adaptive
     default property alias content: inner.data
     property bool fill: false
+    // Off for full-bleed content: it takes the whole width on every tier.
+    property bool limited: true
     readonly property real windowWidth: Window.width > 0 ? Window.width : width
-    readonly property real contentWidth: Math.min(width, Responsive.contentMaxWidth(windowWidth))
+    readonly property real contentWidth: limited ? Math.min(width, Responsive.contentMaxWidth(windowWidth)) : width
 
     implicitWidth: inner.childrenRect.width
     implicitHeight: inner.implicitHeight

@@ -32,7 +32,8 @@ Rectangle {
             id: frame
             width: flick.width
             height: screen.scroll ? implicitHeight : flick.height
-            readonly property int sidePadding: screen.fullBleed ? 0 : 16
+            // Scrolling screens keep their side padding even full-bleed; fixed full-bleed ones have none.
+            readonly property int sidePadding: screen.scroll || !screen.fullBleed ? 16 : 0
             readonly property int topGap: screen.scroll && !screen.fullBleed ? 16 : 0
             readonly property int bottomGap: screen.scroll ? screen.clearance + 24 : screen.clearance
             implicitHeight: topGap + adaptive.implicitHeight + bottomGap
@@ -44,6 +45,7 @@ Rectangle {
                 width: frame.width - 2 * frame.sidePadding
                 height: screen.scroll ? implicitHeight : frame.height - frame.topGap - frame.bottomGap
                 fill: !screen.scroll
+                limited: !screen.fullBleed
                 ColumnLayout {
                     id: column
                     width: parent.width

@@ -180,6 +180,28 @@ private slots:
         QCOMPARE(item->property("retries").toInt(), 1);
     }
 
+    void screenContentWidth_data() {
+        QTest::addColumn<QByteArray>("props");
+        QTest::addColumn<double>("contentWidth");
+        QTest::newRow("expanded tier caps at 1120") << QByteArray("width: 1300") << 1120.0;
+        QTest::newRow("regular tier caps at 920") << QByteArray("width: 1000") << 920.0;
+        QTest::newRow("phone tier: padding only") << QByteArray("width: 500") << 468.0;
+        QTest::newRow("full bleed, scrolling: padding, no cap")
+            << QByteArray("width: 1300; fullBleed: true") << 1268.0;
+        QTest::newRow("full bleed, fixed: whole width")
+            << QByteArray("width: 1300; fullBleed: true; scroll: false") << 1300.0;
+    }
+
+    void screenContentWidth() {
+        QFETCH(QByteArray, props);
+        QFETCH(double, contentWidth);
+        auto item =
+            create("import QtQuick.Layouts\nScreen { height: 600; " + props +
+                   "\n  Item { objectName: \"probe\"; Layout.fillWidth: true; implicitHeight: 10 } }");
+        QVERIFY(item);
+        QCOMPARE(child(item.get(), QStringLiteral("probe"))->width(), contentWidth);
+    }
+
     void viewsReachNoNetwork() {
         // A local server the view is pointed at: no request may ever arrive.
         QTcpServer server;

@@ -9,7 +9,6 @@ quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 
 scripts/deps.sh
-export CCACHE_DIR="${CCACHE_DIR:-$PWD/.cache/ccache}"
 jobs=$(nproc)
 
 step() { printf '\n== %s\n' "$*"; }

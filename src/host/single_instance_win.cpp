@@ -50,7 +50,7 @@ private:
             auto* self = reinterpret_cast<WindowsSingleInstance*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
             const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
             if (self && data && data->dwData == COPY_DATA_ID &&
-                data->cbData <= SECOND_START_MAX_PAYLOAD_BYTES) {
+                data->cbData <= static_cast<DWORD>(SECOND_START_MAX_PAYLOAD_BYTES)) {
                 const QByteArray payload(static_cast<const char*>(data->lpData),
                                          static_cast<qsizetype>(data->cbData));
                 emit self->secondStarted(decodeSecondStart(payload));

@@ -49,10 +49,16 @@ void seedProd(Workspace& ws, std::int64_t now) {
           // Sunday and the weekday nights are left uncovered on purpose.
           slot("slot-saturday", "Saturday daytime", {6}, 540, 1260, {"marco.bianchi@acme.example"})}}};
     ws.overrides = json::array({
+        {{"id", "ov_now"},
+         {"email", "responder@acme.example"},
+         {"startsAt", isoFromMs(now - 30 * kMinute)},
+         {"endsAt", isoFromMs(now + 4 * kHour)},
+         {"note", "Covering the release window"},
+         {"createdBy", "responder@acme.example"}},
         {{"id", "ov_1"},
          {"email", "priya.shah@acme.example"},
-         {"startsAt", isoFromMs(now + 2 * kHour)},
-         {"endsAt", isoFromMs(now + 10 * kHour)},
+         {"startsAt", isoFromMs(now + 5 * kHour)},
+         {"endsAt", isoFromMs(now + 13 * kHour)},
          {"note", "Covering Riley during the dentist appointment"},
          {"createdBy", "responder@acme.example"}},
         {{"id", "ov_2"},

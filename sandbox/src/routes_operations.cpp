@@ -206,10 +206,11 @@ Reply runJob(Ctx& c) {
                 {"requestedBy", c.user->email},
                 {"createdAt", isoFromMs(c.now)}};
     if (!approval) {
-        run["stdout"] = "ok: finished in 1.4 s\n";
-        run["stderr"] = "";
+        run["status"] = "queued";
+        run["_finishAt"] = c.now + 5000; // a runner picks it up and finishes a few seconds later
     }
     c.ws->automationRuns.push_back(run);
+    run.erase("_finishAt");
     return wrap("run", run, 201);
 }
 
@@ -224,12 +225,23 @@ json& awaitingRun(Ctx& c) {
 
 Reply approveRun(Ctx& c) {
     json& run = awaitingRun(c);
-    run["status"] = "succeeded";
+    run["status"] = "queued";
     run["approvedBy"] = c.user->email;
-    run["stdout"] =
-        "approved by " + c.user->email + "\n" + run.value("renderedCommand", std::string()) + "\nok\n";
-    run["stderr"] = "";
-    return wrap("run", run);
+    run["_finishAt"] = c.now + 5000;
+    return wrap("run", publicView(run));
+}
+
+// Queued runs finish once their time has come.
+void settleRuns(Workspace& ws, std::int64_t now) {
+    for (auto& run : ws.automationRuns) {
+        if (run.value("status", std::string()) == "queued" &&
+            run.value("_finishAt", std::int64_t{0}) <= now) {
+            run["status"] = "succeeded";
+            run["stdout"] = "$ " + run.value("renderedCommand", std::string()) + "\nok: finished in 1.4 s\n";
+            run["stderr"] = "";
+            run.erase("_finishAt");
+        }
+    }
 }
 
 Reply rejectRun(Ctx& c) {
@@ -382,11 +394,12 @@ Reply listChangeRequests(Ctx& c) {
     return wrap("changeRequests", list);
 }
 
+// Drafts and requests pending approval can still be decided.
 json& pendingChange(Ctx& c) {
     json& cr = findById(c.ws->changeRequests, c.param("requestId"), "Change request");
-    if (cr.value("status", std::string()) != "pending_approval") {
-        fail(409, "Change request " + c.param("requestId") + " is " + cr.value("status", std::string()) +
-                      ", not pending approval");
+    const std::string status = cr.value("status", std::string());
+    if (status != "pending_approval" && status != "draft") {
+        fail(409, "Change request " + c.param("requestId") + " is already " + status);
     }
     return cr;
 }
@@ -402,9 +415,9 @@ Reply approveChange(Ctx& c) {
         fail(409, "You already approved this change request");
     }
     approvedBy.push_back(c.user->email);
-    if (static_cast<int>(approvedBy.size()) >= cr.value("requiredApprovals", 1)) {
-        cr["status"] = "approved";
-    }
+    // Approved once every listed approver agreed (at least one approval).
+    const size_t required = std::max<size_t>(1, cr.value("approvers", json::array()).size());
+    cr["status"] = approvedBy.size() >= required ? "approved" : "pending_approval";
     return wrap("changeRequest", cr);
 }
 
@@ -440,7 +453,8 @@ void addOperationsRoutes(Router& r) {
 
     r.add("GET", "/v1/automation-jobs", W, false, [](Ctx& c) { return wrap("jobs", c.ws->automationJobs); });
     r.add("GET", "/v1/automation-jobs/runs", W, false, [](Ctx& c) {
-        return wrap("runs", newestFirst(c.ws->automationRuns, c.queryInt("limit", 20, 1, 200)));
+        settleRuns(*c.ws, c.now);
+        return wrap("runs", publicView(newestFirst(c.ws->automationRuns, c.queryInt("limit", 20, 1, 200))));
     });
     r.add("POST", "/v1/automation-jobs/{jobId}/run", W, true, runJob);
     r.add("POST", "/v1/automation-jobs/runs/{runId}/approve", W, true, approveRun);

@@ -6,8 +6,7 @@
 #include <QQuickWindow>
 #include <cstdio>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
     QGuiApplication app(argc, argv);

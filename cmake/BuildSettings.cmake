@@ -4,6 +4,9 @@ set(TOLLVANE_API_BASE_URL "https://api.vesperline.example" CACHE STRING "Service
 set(TOLLVANE_API_HOST_LOCK "1" CACHE STRING "\"1\" pins requests to the API host")
 set(TOLLVANE_API_EXTRA_HOSTS "" CACHE STRING "Comma-separated extra API hosts allowed by the host lock")
 set(TOLLVANE_CONSOLE_ORIGIN "https://console.vesperline.example" CACHE STRING "Web console origin")
+set(TOLLVANE_DEV_CONSOLE_ORIGIN "http://127.0.0.1:4200" CACHE STRING "Loopback web console, used only in a development build")
+set(TOLLVANE_PUBLIC_SITE_HOST "vesperline.example" CACHE STRING "Public web site host (apex; the www host is derived)")
+set(TOLLVANE_STATUS_SITE_HOST "status.vesperline.example" CACHE STRING "Public status site host")
 option(TOLLVANE_DEVELOPMENT "Development build (component gallery, bench hooks)" OFF)
 
 if(TOLLVANE_DEVELOPMENT)

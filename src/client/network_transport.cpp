@@ -3,8 +3,10 @@
 #include "client_errors.h"
 
 #include <QCoroNetworkReply>
+#include <QHostAddress>
 #include <QList>
 #include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -47,6 +49,20 @@ protected:
 private:
     QByteArray m_data;
     qint64 m_read = 0;
+};
+
+// The system's proxy settings, except for the local machine (the sandbox on loopback is never
+// reached through a proxy).
+class SystemProxyFactory final : public QNetworkProxyFactory {
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
+        const QString host = query.peerHostName();
+        if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+            QHostAddress(host).isLoopback()) {
+            return {QNetworkProxy(QNetworkProxy::NoProxy)};
+        }
+        return systemProxyForQuery(query);
+    }
 };
 
 bool isIdempotent(const QByteArray& method) {
@@ -120,6 +136,7 @@ NetworkTransport::NetworkTransport(std::chrono::milliseconds transferTimeout)
     : m_manager(new QNetworkAccessManager)
     , m_transferTimeout(transferTimeout) {
     m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    m_manager->setProxyFactory(new SystemProxyFactory); // owned by the manager
 }
 
 NetworkTransport::~NetworkTransport() {

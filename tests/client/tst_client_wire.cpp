@@ -62,6 +62,7 @@ private slots:
     void validateSessionWithoutTokenSendsNothing();
     void destroyingClientResumesCallers();
     void doesNotFollowRedirectToAnotherOrigin();
+    void usesSystemProxyForRemoteHosts();
 };
 
 void TestClientWire::joinsBaseUrlAndPath_data() {
@@ -452,6 +453,17 @@ void TestClientWire::doesNotFollowRedirectToAnotherOrigin() {
     QVERIFY(!message.isEmpty());
     QTest::qWait(50);
     QCOMPARE(elsewhere.requests().size(), 0);
+}
+
+void TestClientWire::usesSystemProxyForRemoteHosts() {
+    RawHttpServer proxy;
+    proxy.start();
+    qputenv("http_proxy", proxy.baseUrl().toUtf8());
+    VesperlineOnCallClient client(QStringLiteral("http://api.vesperline.example"));
+    awaitTask(client.getMe());
+    qunsetenv("http_proxy");
+    QCOMPARE(proxy.requests().size(), 1);
+    QCOMPARE(proxy.requests().first().target, QByteArray("http://api.vesperline.example/v1/me"));
 }
 
 QTEST_GUILESS_MAIN(TestClientWire)

@@ -5,7 +5,8 @@ Usage: bench/startup.py [--runs N] [--build build/dev]
 Runs each program N times alternately (offscreen platform unless DISPLAY is set) and measures the
 wall time from spawning the process to the "first-frame-ms" line it prints when its first frame is
 on screen, and the peak resident set size from the kernel (wait4).
-Targets: tollvane at most 1.5x the empty window's time and at most 15 MB more peak RSS.
+The CPU time (user + system, whole process) is printed too: it moves far less than wall time when
+the machine is busy. Targets: tollvane at most 1.5x the empty window's time and at most 15 MB more peak RSS.
 """
 import argparse
 import os
@@ -28,7 +29,7 @@ def measure(cmd, env):
     code = os.waitstatus_to_exitcode(status)
     if code != 0 or frame is None:
         raise RuntimeError(f"{cmd[0]} failed (status {code})")
-    return frame, usage.ru_maxrss / 1024.0  # ms, MiB
+    return frame, usage.ru_maxrss / 1024.0, (usage.ru_utime + usage.ru_stime) * 1000.0  # ms, MiB, CPU ms
 
 
 def main():
@@ -59,11 +60,13 @@ def main():
 
     summary = {}
     for name, runs in results.items():
-        frames = [f for f, _ in runs]
-        rss = [r for _, r in runs]
+        frames = [f for f, _, _ in runs]
+        rss = [r for _, r, _ in runs]
+        cpu = [c for _, _, c in runs]
         summary[name] = (statistics.median(frames), max(rss))
         print(f"{name:13s} first frame median {statistics.median(frames):6.1f} ms "
-              f"(min {min(frames):.1f}, max {max(frames):.1f})   peak RSS {max(rss):6.1f} MiB")
+              f"(min {min(frames):.1f}, max {max(frames):.1f})   CPU to exit median {statistics.median(cpu):6.1f} ms"
+              f"   peak RSS {max(rss):6.1f} MiB")
     base_t, base_m = summary["empty window"]
     app_t, app_m = summary["tollvane"]
     ratio = app_t / base_t if base_t else float("inf")

@@ -12,6 +12,7 @@ PACKAGES=(
   qcoro-qt6-dev qtkeychain-qt6-dev libcpp-httplib-dev nlohmann-json3-dev libssl-dev
   libbenchmark-dev clang-format
   xvfb xauth dbus dbus-x11 libsecret-1-0 fonts-inter
+  openssl clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,7 +1,9 @@
 // Decoding the incident feed as the client receives it: the response body's bytes to an
 // IncidentFeed (JSON parse, typed fields, defaults for missing or ill-typed values), for a feed of
 // 200 and of 10,000 incidents. `per_incident` is the time per incident; the 200-incident feed
-// should decode in under 1 ms. Run a Release build for figures that mean something.
+// should decode in under 1 ms. Measure a Release build (in Debug the client library is not optimised):
+//   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLLVANE_BUILD_TESTS=OFF
+//   ninja -C build/release bench_incident_feed && build/release/bin/bench_incident_feed
 
 #include <incident_records.h>
 #include <wire_format.h>

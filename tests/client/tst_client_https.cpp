@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSslConfiguration>
+#include <QSslSocket>
 #include <QtTest>
 
 #include <memory>

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Window
 import Tollvane.Ui
 
 // The main window. The host sets its title, size, minimum size and position before showing it.

@@ -85,7 +85,10 @@ int run(int argc, char** argv) {
         return 0;
     deepLinks.readCommandLine(app.arguments());
 
-    Application::setWindowIcon(QIcon(config.windowIconPath));
+    // Given with its size, the icon is decoded only when the platform first asks for it.
+    QIcon windowIcon;
+    windowIcon.addFile(config.windowIconPath, QSize(128, 128));
+    Application::setWindowIcon(windowIcon);
     ui::installFonts(ui::FontSet::Essential);
 
     auto appearance = createSystemAppearance();
@@ -103,16 +106,6 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", SHELL_FAILED);
         return 1;
     }
-    placeMainWindow(window, config);
-    window->show();
-    window->requestActivate();
-
-    connectSecondStarts(*singleInstance, deepLinks, window);
-    // The other font weights are not needed for the first frame.
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, &app, [] { ui::installFonts(ui::FontSet::Remaining); },
-        Qt::SingleShotConnection);
-
     if constexpr (build::development) {
         // Start-up measurement for the benchmarks: report the first frame and leave.
         if (qEnvironmentVariableIsSet("TOLLVANE_EXIT_AFTER_FIRST_FRAME")) {
@@ -123,6 +116,16 @@ int run(int argc, char** argv) {
             });
         }
     }
+
+    placeMainWindow(window, config);
+    window->show();
+    window->requestActivate();
+
+    connectSecondStarts(*singleInstance, deepLinks, window);
+    // The other font weights are not needed for the first frame.
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &app, [] { ui::installFonts(ui::FontSet::Remaining); },
+        Qt::SingleShotConnection);
 
     const int status = app.exec();
     return status;

@@ -1,7 +1,9 @@
 #include "host.h"
 
 #include "app_config.h"
+#include "application_root.h"
 #include "deep_links.h"
+#include "detached_task.h"
 #include "external_url.h"
 #include "key_value_store.h"
 #include "platform.h"
@@ -30,6 +32,7 @@ using Application = QApplication;
 using Application = QGuiApplication;
 #endif
 
+Q_IMPORT_QML_PLUGIN(Tollvane_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tollvane_AppPlugin)
 
@@ -96,6 +99,11 @@ int run(int argc, char** argv) {
     ui::ThemeController::setInstance(&theme);
     theme.load();
 
+    // The application context: QML sees it as AppContext.
+    core::ApplicationRoot root;
+    core::ApplicationRoot::setInstance(&root);
+    root.attachNotifications(notifications.get());
+
     QQmlApplicationEngine engine;
     ui::prepareEngine(engine);
     engine.load(config.mainWindowPage);
@@ -122,6 +130,9 @@ int run(int argc, char** argv) {
     window->requestActivate();
 
     connectSecondStarts(*singleInstance, deepLinks, window);
+    root.followWindow(window);
+    root.attachDeepLinks(deepLinks);
+    core::runBestEffort(root.start());
     // The other font weights are not needed for the first frame.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &app, [] { ui::installFonts(ui::FontSet::Remaining); },

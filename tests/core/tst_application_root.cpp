@@ -1,0 +1,614 @@
+// The application root against the in-process sandbox: session restore and validation, sign-in,
+// the workspace refresh with its fallbacks, sign-out, workspace selection, background return,
+// link routing and stale answers. Assertions read the root's state and the sandbox's request log.
+
+#include "application_root.h"
+#include "inbox_cache.h"
+#include "link_trust.h"
+#include "stored_session.h"
+
+#include "../client/sandbox_fixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace tollvane::core;
+using sandbox_fixture::SandboxFixture;
+using tollvane::client::IncidentSummary;
+
+namespace {
+
+class RecordingBadge final : public ApplicationBadge {
+public:
+    QList<int> counts;
+    void setBadgeCount(int count) override { counts.append(count); }
+};
+
+QStringList paths(const QJsonArray& log) {
+    QStringList out;
+    for (const auto& entry : log)
+        out.append(entry.toObject().value("path").toString());
+    return out;
+}
+
+QJsonObject entryFor(const QJsonArray& log, const QString& path) {
+    for (const auto& entry : log) {
+        if (entry.toObject().value("path").toString() == path)
+            return entry.toObject();
+    }
+    return {};
+}
+
+QString header(const QJsonObject& entry, const char* name) {
+    for (const auto& pair : entry.value("headers").toArray()) {
+        if (pair.toArray().at(0).toString().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return pair.toArray().at(1).toString();
+    }
+    return {};
+}
+
+QStringList incidentKeys(ApplicationRoot& root) {
+    QStringList keys;
+    for (const auto& incident : root.incidents())
+        keys.append(incident.key());
+    return keys;
+}
+
+QJsonArray cachedFeed() {
+    QJsonObject a{{"kind", "alert"}, {"id", "cached_1"}, {"title", "Cached one"}, {"status", "firing"}};
+    QJsonObject b{{"kind", "uptime"}, {"id", "cached_2"}, {"title", "Cached two"}, {"status", "firing"}};
+    return QJsonArray{a, b};
+}
+
+} // namespace
+
+class TestApplicationRoot : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SandboxFixture> m_sandbox;
+    std::unique_ptr<MemorySecureStore> m_secure;
+    std::unique_ptr<MemoryKeyValueStore> m_keyValue;
+    qint64 m_clock = 1'700'000'000'000;
+    RecordingBadge m_badge;
+
+    std::unique_ptr<ApplicationRoot> makeRoot(std::optional<QString> baseUrl = std::nullopt) {
+        ApplicationRootOptions options;
+        options.apiBaseUrl = baseUrl.value_or(m_sandbox->baseUrl());
+        options.secureStore = m_secure.get();
+        options.keyValueStore = m_keyValue.get();
+        options.clock = [this] { return m_clock; };
+        auto root = std::make_unique<ApplicationRoot>(options);
+        root->setBadge(&m_badge);
+        return root;
+    }
+
+    // A session kept in the secure store (as a previous run left it), not in the memory mirror.
+    void storeSession(const QString& token, const QString& orgId = sandbox_fixture::kProdOrg) {
+        StoredSession session;
+        session.token = token;
+        session.email = sandbox_fixture::kResponder;
+        session.orgId = orgId;
+        awaitTask(m_secure->setItem(SESSION_STORAGE_KEY, session.toJsonText()));
+    }
+
+    void waitIdle(ApplicationRoot& root) { QTRY_VERIFY_WITH_TIMEOUT(!root.refreshPending(), 15000); }
+
+    std::unique_ptr<ApplicationRoot> signedInRoot(const char* email = sandbox_fixture::kResponder,
+                                                  std::optional<PushFacility> facility = std::nullopt) {
+        auto root = makeRoot();
+        if (facility)
+            root->setPushFacility(*facility);
+        awaitTask(root->start());
+        const QString token = QString(email) == sandbox_fixture::kResponder ? m_sandbox->token()
+                                                                            : m_sandbox->issueSession(email);
+        awaitTask(root->completeSignIn(token, QString::fromUtf8(email)));
+        waitIdle(*root);
+        m_sandbox->control("DELETE", "/__sandbox/requests");
+        m_badge.counts.clear();
+        return root;
+    }
+
+    void addFault(const QJsonObject& rule) { m_sandbox->control("POST", "/__sandbox/faults", rule); }
+
+private slots:
+    void initTestCase() { m_sandbox = std::make_unique<SandboxFixture>(); }
+
+    void init() {
+        clearSessionMemory();
+        setRuntimeConsoleBaseUrl(std::nullopt);
+        m_secure = std::make_unique<MemorySecureStore>();
+        m_keyValue = std::make_unique<MemoryKeyValueStore>();
+        m_badge.counts.clear();
+        m_sandbox->resetAndSignIn();
+    }
+
+    void firstStartMakesNoRequest() {
+        auto root = makeRoot();
+        QCOMPARE(root->view(), QStringLiteral("restoring"));
+        awaitTask(root->start());
+        QTest::qWait(200);
+        QCOMPARE(root->view(), QStringLiteral("signIn"));
+        QVERIFY(!root->refreshPending());
+        QCOMPARE(m_sandbox->requestLog().size(), 0);
+    }
+
+    void revokedStoredSessionSignsOut() {
+        const QString token = m_sandbox->issueSession(sandbox_fixture::kResponder);
+        m_sandbox->control("POST", "/__sandbox/revoke", QJsonObject{{"token", token}});
+        storeSession(token);
+        awaitTask(saveInboxCache(cachedFeed(), *m_secure, *m_keyValue));
+        auto root = makeRoot();
+        QSignalSpy signedOut(root.get(), &ApplicationRoot::signedOut);
+        awaitTask(root->start());
+        QTRY_COMPARE(signedOut.count(), 1);
+        QCOMPARE(root->view(), QStringLiteral("signIn"));
+        QVERIFY(paths(m_sandbox->requestLog()).contains("/v1/auth/logout"));
+        QVERIFY(!awaitTask(loadInboxCache(*m_secure, *m_keyValue)).has_value());
+        QVERIFY(!awaitTask(m_secure->getItem(SESSION_STORAGE_KEY)).has_value());
+        QVERIFY(!peekStoredSession());
+    }
+
+    void storedSessionWithServiceDownShowsTheCache() {
+        storeSession(m_sandbox->token());
+        awaitTask(saveInboxCache(cachedFeed(), *m_secure, *m_keyValue));
+        addFault(QJsonObject{{"path", "/v1/*"}, {"drop", true}});
+        auto root = makeRoot();
+        awaitTask(root->start());
+        waitIdle(*root);
+        QCOMPARE(root->view(), QStringLiteral("shell"));
+        QVERIFY(root->signedIn());
+        QVERIFY(!root->workspaceError().isEmpty());
+        QCOMPARE(incidentKeys(*root), QStringList({"alert:cached_1", "uptime:cached_2"}));
+
+        m_sandbox->control("DELETE", "/__sandbox/faults");
+        awaitTask(root->refreshWorkspace());
+        QCOMPARE(root->workspaceError(), QString());
+        QVERIFY(incidentKeys(*root).contains("alert:al_1042"));
+        QVERIFY(!root->lastRefreshedAt().isEmpty());
+    }
+
+    void unreachableServiceNamesTheBaseUrl() {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+        closed.close();
+        auto root = makeRoot(baseUrl);
+        awaitTask(root->start());
+        awaitTask(root->completeSignIn(QStringLiteral("token-x"), sandbox_fixture::kResponder));
+        waitIdle(*root);
+        QVERIFY(root->signedIn());
+        QCOMPARE(root->workspaceError(),
+                 QStringLiteral("Cannot reach Vesperline API at %1. Check your network and try again.")
+                     .arg(baseUrl));
+    }
+
+    void refreshRequests_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<QString>("listQuery"); // "" when the home snapshot is the feed
+        QTest::newRow("active, no kind: home is the feed") << "active"
+                                                           << "" << 6 << "";
+        QTest::newRow("another status") << "all"
+                                        << "" << 7 << "status=all&limit=200";
+        QTest::newRow("active with a kind") << "active"
+                                            << "alert" << 7 << "status=active&kind=alert&limit=200";
+    }
+    void refreshRequests() {
+        QFETCH(QString, status);
+        QFETCH(QString, kind);
+        QFETCH(int, requests);
+        QFETCH(QString, listQuery);
+        auto root = makeRoot();
+        root->setStatusFilter(status);
+        root->setKindFilter(kind);
+        awaitTask(root->start());
+        awaitTask(root->completeSignIn(m_sandbox->token(), sandbox_fixture::kResponder));
+        waitIdle(*root);
+        m_sandbox->control("DELETE", "/__sandbox/requests");
+
+        awaitTask(root->refreshWorkspace());
+        const QJsonArray log = m_sandbox->requestLog();
+        QCOMPARE(log.size(), requests);
+        const QJsonObject list = entryFor(log, "/v1/mobile/incidents");
+        QCOMPARE(list.value("query").toString(), listQuery);
+        QCOMPARE(paths(log).count("/v1/mobile/home"), 1);
+        for (const auto& entry : log)
+            QCOMPARE(header(entry.toObject(), "X-Vesperline-Org"), QString(sandbox_fixture::kProdOrg));
+        QVERIFY(root->workspaceError().isEmpty());
+        QVERIFY(root->actionableCount() > 0);
+        QCOMPARE(m_badge.counts.value(m_badge.counts.size() - 1, root->actionableCount()),
+                 root->actionableCount());
+    }
+
+    void failedListsFallBackAndFeedFailureKeepsData() {
+        auto root = signedInRoot();
+        const QStringList before = incidentKeys(*root);
+        QVERIFY(!root->devices().isEmpty());
+        addFault(QJsonObject{{"path", "/v1/mobile/devices*"}, {"status", 500}, {"times", 1}});
+        addFault(QJsonObject{{"path", "/v1/on-call/schedule"}, {"malformed", true}, {"times", 1}});
+        awaitTask(root->refreshWorkspace());
+        QVERIFY(root->devices().isEmpty());
+        QCOMPARE(root->workspaceError(), QString());
+
+        addFault(QJsonObject{{"path", "/v1/mobile/home"}, {"status", 503}, {"times", 1}});
+        awaitTask(root->refreshWorkspace());
+        QCOMPARE(root->workspaceError(), QStringLiteral("Injected fault (HTTP 503)"));
+        QCOMPARE(incidentKeys(*root), before); // the cache saved by the last success
+    }
+
+    void feedUnauthorizedWhileSessionValid() {
+        auto root = signedInRoot();
+        QSignalSpy signedOut(root.get(), &ApplicationRoot::signedOut);
+        addFault(QJsonObject{{"path", "/v1/mobile/home"}, {"status", 401}, {"times", 1}});
+        awaitTask(root->refreshWorkspace());
+        QTRY_VERIFY(paths(m_sandbox->requestLog()).contains("/v1/me"));
+        QTest::qWait(200);
+        QVERIFY(root->signedIn());
+        QCOMPARE(signedOut.count(), 0);
+        QCOMPARE(root->workspaceError(), QString());
+        QVERIFY(!paths(m_sandbox->requestLog()).contains("/v1/auth/logout"));
+    }
+
+    void minVersionForcesTheUpgrade() {
+        m_sandbox->control("POST", "/__sandbox/config", QJsonObject{{"minVersion", "1.2.0"}});
+        auto root = makeRoot();
+        awaitTask(root->start());
+        awaitTask(root->completeSignIn(m_sandbox->token(), sandbox_fixture::kResponder));
+        QCOMPARE(root->view(), QStringLiteral("upgrade"));
+        QCOMPARE(root->upgradeMessage(), QStringLiteral("Please update to version 1.2.0 or later."));
+        QVERIFY(root->signedIn());
+    }
+
+    void signInResolvesTheFirstWorkspaceAndSaves() {
+        auto root = signedInRoot();
+        QCOMPARE(root->selectedOrgId(), QString(sandbox_fixture::kProdOrg));
+        QCOMPARE(root->userRole(), QStringLiteral("owner"));
+        QCOMPARE(root->view(), QStringLiteral("shell"));
+        const auto stored = StoredSession::fromJsonText(*awaitTask(m_secure->getItem(SESSION_STORAGE_KEY)));
+        QVERIFY(stored);
+        QCOMPARE(stored->orgId.value_or(QString()), QString(sandbox_fixture::kProdOrg));
+    }
+
+    void newAccountGoesToOnboarding() {
+        auto root = makeRoot();
+        awaitTask(root->start());
+        awaitTask(
+            root->completeSignIn(m_sandbox->issueSession("newbie@acme.example"), "newbie@acme.example"));
+        QCOMPARE(root->view(), QStringLiteral("onboarding"));
+        root->finishOnboarding();
+        QCOMPARE(root->view(), QStringLiteral("shell"));
+        QCOMPARE(root->userRole(), QStringLiteral("read"));
+        QCOMPARE(root->selectedOrgName(), QStringLiteral("Select workspace"));
+    }
+
+    void workspaceSelection() {
+        auto root = signedInRoot();
+        awaitTask(saveInboxCache(cachedFeed(), *m_secure, *m_keyValue));
+        root->setSelectedOrgId(QStringLiteral("org_unknown"));
+        QTest::qWait(100);
+        QCOMPARE(root->selectedOrgId(), QString(sandbox_fixture::kProdOrg));
+        QCOMPARE(root->userRole(), QStringLiteral("owner"));
+        QVERIFY(!root->refreshPending());
+        QCOMPARE(m_sandbox->requestLog().size(), 0);
+        QVERIFY(awaitTask(loadInboxCache(*m_secure, *m_keyValue)).has_value());
+
+        root->setSelectedOrgId(QStringLiteral("org_acme_staging"));
+        QCOMPARE(root->selectedOrgId(), QStringLiteral("org_acme_staging"));
+        QCOMPARE(root->userRole(), QStringLiteral("responder"));
+        QVERIFY(root->readOnly() == false);
+        waitIdle(*root);
+        QVERIFY(incidentKeys(*root).contains("alert:al_500"));
+        QCOMPARE(header(entryFor(m_sandbox->requestLog(), "/v1/mobile/home"), "X-Vesperline-Org"),
+                 QStringLiteral("org_acme_staging"));
+        QCOMPARE(peekStoredSession()->orgId.value_or(QString()), QStringLiteral("org_acme_staging"));
+    }
+
+    void signOutWithServiceDown() {
+        auto root = signedInRoot();
+        addFault(QJsonObject{{"path", "/v1/*"}, {"drop", true}});
+        awaitTask(root->signOut());
+        QCOMPARE(root->view(), QStringLiteral("signIn"));
+        QVERIFY(!root->signedIn());
+        QVERIFY(!root->client().hasSession());
+        QVERIFY(!peekStoredSession());
+        QCOMPARE(m_badge.counts, QList<int>{0});
+        // Nothing runs any more: no timer, no refresh.
+        root->refreshWorkspaceData();
+        QVERIFY(!root->refreshPending());
+    }
+
+    void returnFromBackground_data() {
+        QTest::addColumn<qint64>("awayMs");
+        QTest::addColumn<int>("validations");
+        QTest::newRow("six minutes") << qint64(6 * 60 * 1000) << 1;
+        QTest::newRow("exactly five minutes") << qint64(300000) << 0;
+        QTest::newRow("one minute") << qint64(60 * 1000) << 0;
+    }
+    void returnFromBackground() {
+        QFETCH(qint64, awayMs);
+        QFETCH(int, validations);
+        auto root = signedInRoot();
+        root->setApplicationState(AppState::Background);
+        QVERIFY(root->privacyOverlay());
+        root->setApplicationState(AppState::Background); // repeated reports keep the first moment
+        m_clock += awayMs;
+        root->setApplicationState(AppState::Active);
+        QVERIFY(!root->privacyOverlay());
+        waitIdle(*root);
+        QTest::qWait(200);
+        const QStringList log = paths(m_sandbox->requestLog());
+        QCOMPARE(log.count("/v1/mobile/home"), 1);
+        QCOMPARE(log.count("/v1/me"), validations);
+        QVERIFY(root->signedIn());
+    }
+
+    void incidentLinkWaitsForItsIncident() {
+        auto root = signedInRoot();
+        root->navigation()->setReady(true);
+        root->handleIncomingLink(QStringLiteral("vesperline://incidents/alert/al_9001/logs"));
+        QCOMPARE(root->pendingDeepLink().value_or(ApplicationRoot::PendingDeepLink{}).id,
+                 QStringLiteral("al_9001"));
+        waitIdle(*root);
+        QCOMPARE(paths(m_sandbox->requestLog()).count("/v1/mobile/home"), 1);
+        QVERIFY(root->pendingDeepLink().has_value()); // still not there
+
+        m_sandbox->control("POST", "/__sandbox/incidents",
+                           QJsonObject{{"id", "al_9001"}, {"title", "New page"}});
+        awaitTask(root->refreshWorkspace());
+        QTRY_VERIFY(!root->pendingDeepLink().has_value());
+        QCOMPARE(root->selectedIncident()->key(), QStringLiteral("alert:al_9001"));
+        QVERIFY(root->selectedDetail().has_value());
+        QCOMPARE(root->selectedDetail()->incident.key(), QStringLiteral("alert:al_9001"));
+        QCOMPARE(root->navigation()->currentTab(), QStringLiteral("Incidents"));
+        QCOMPARE(root->navigation()->currentRoute("Incidents"), QStringLiteral("Logs"));
+    }
+
+    void linkRouting_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("selected"); // key, "" for none
+        QTest::newRow("known incident, escaped id") << "vesperline://incidents/alert/disk%2Fvar%20node%203"
+                                                    << "Incidents"
+                                                    << "Detail"
+                                                    << "alert:disk/var node 3";
+        QTest::newRow("observe logs with env") << "vesperline://observe/logs?env=%20prod%20"
+                                               << "Observe"
+                                               << "Logs"
+                                               << "";
+        QTest::newRow("unknown first word") << "vesperline://billing/x"
+                                            << "Home"
+                                            << ""
+                                            << "";
+        QTest::newRow("sign-in link left alone") << "vesperline://auth/sso"
+                                                 << "Home"
+                                                 << ""
+                                                 << "";
+    }
+    void linkRouting() {
+        QFETCH(QString, link);
+        QFETCH(QString, tab);
+        QFETCH(QString, route);
+        QFETCH(QString, selected);
+        auto root = signedInRoot();
+        root->setStatusFilter(QStringLiteral("all")); // the escaped-id alert is resolved
+        waitIdle(*root);
+        root->navigation()->setReady(true);
+        root->handleIncomingLink(link);
+        QCOMPARE(root->navigation()->currentTab(), tab);
+        if (!route.isEmpty())
+            QCOMPARE(root->navigation()->currentRoute(tab), route);
+        waitIdle(*root);
+        if (selected.isEmpty()) {
+            QVERIFY(!root->selectedIncident());
+        } else {
+            QTRY_VERIFY(root->selectedDetail().has_value());
+            QCOMPARE(root->selectedDetail()->incident.key(), selected);
+        }
+        QVERIFY(!root->pendingDeepLink());
+    }
+
+    void lockedIncidentLinkIsParked() {
+        auto root = signedInRoot();
+        root->navigation()->setReady(true);
+        root->setAppLocked(true);
+        root->handleIncomingLink(QStringLiteral("vesperline://incidents/alert/al_1042"));
+        QVERIFY(root->pendingDeepLink().has_value());
+        QCOMPARE(root->navigation()->currentTab(), QStringLiteral("Home"));
+        QVERIFY(!root->refreshPending());
+    }
+
+    void slowRefreshForOldWorkspaceIsDropped() {
+        auto root = signedInRoot();
+        addFault(QJsonObject{{"path", "/v1/mobile/home"}, {"delayMs", 1500}, {"times", 1}});
+        QSignalSpy finished(root.get(), &ApplicationRoot::refreshFinished);
+        root->refreshWorkspaceData(); // for Acme Production, slow
+        QTest::qWait(100);
+        root->setSelectedOrgId(QStringLiteral("org_acme_staging"));
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 2 && !root->refreshPending(), 10000);
+        const QStringList keys = incidentKeys(*root);
+        QVERIFY(keys.contains("alert:al_500"));
+        QVERIFY(!keys.contains("alert:al_1042"));
+    }
+
+    void refreshAfterSignOutIsDropped() {
+        auto root = signedInRoot();
+        // The answer was on its way before the sign-out revoked the session.
+        const QJsonObject late{{"kind", "alert"}, {"id", "al_late"}, {"title", "Late"}, {"status", "firing"}};
+        const QJsonObject body{{"incidents", QJsonArray{late}}, {"counts", QJsonObject{{"firing", 1}}}};
+        addFault(QJsonObject{
+            {"path", "/v1/mobile/home"}, {"delayMs", 1000}, {"status", 200}, {"body", body}, {"times", 1}});
+        root->refreshWorkspaceData();
+        awaitTask(root->signOut());
+        QTRY_VERIFY_WITH_TIMEOUT(!root->refreshPending(), 10000);
+        QVERIFY(!incidentKeys(*root).contains("alert:al_late"));
+        QVERIFY(!awaitTask(loadInboxCache(*m_secure, *m_keyValue)).has_value());
+    }
+
+    void detailOfAnEarlierSelectionIsDropped() {
+        auto root = signedInRoot();
+        const auto first = root->incidents().at(0);
+        const auto second = root->incidents().at(1);
+        addFault(QJsonObject{
+            {"path", "/v1/mobile/incidents/" + first.kind + "/*"}, {"delayMs", 800}, {"times", 1}});
+        root->handleSelectIncident(first.key());
+        QTest::qWait(50);
+        awaitTask(root->selectIncident(second));
+        QTest::qWait(1200);
+        QCOMPARE(root->selectedIncident()->key(), second.key());
+        QCOMPARE(root->selectedDetail()->incident.key(), second.key());
+    }
+
+    void failedDetailGetsTheSubstitute() {
+        auto root = signedInRoot();
+        IncidentSummary summary = root->incidents().at(0);
+        summary.consoleUrl = QStringLiteral("https://console.vesperline.example/i/1");
+        addFault(QJsonObject{{"path", "/v1/mobile/incidents/*"}, {"status", 500}, {"times", 1}});
+        awaitTask(root->selectIncident(summary));
+        const auto& detail = root->selectedDetail();
+        QVERIFY(detail);
+        QCOMPARE(detail->incident.key(), summary.key());
+        QCOMPARE(detail->timeline.size(), 1);
+        QCOMPARE(detail->timeline.at(0).id, QStringLiteral("init"));
+        QCOMPARE(detail->timeline.at(0).kind, QStringLiteral("firing"));
+        QCOMPARE(detail->timeline.at(0).actor.value_or(QString()), QStringLiteral("vesperline"));
+        QCOMPARE(detail->timeline.at(0).ts, summary.startedAt);
+        QCOMPARE(detail->timeline.at(0).summary, summary.summary);
+        QCOMPARE(detail->links.logsUrl, *summary.consoleUrl);
+        QCOMPARE(detail->links.serviceUrl, *summary.consoleUrl);
+    }
+
+    void privacyAndBiometricSettings() {
+        awaitTask(m_keyValue->setItem(NOTIFICATION_PRIVACY_KEY, "1"));
+        auto root = makeRoot();
+        awaitTask(root->start());
+        QVERIFY(root->notificationPrivacy());
+        awaitTask(root->applyNotificationPrivacy(false));
+        QVERIFY(!root->notificationPrivacy());
+        QCOMPARE(awaitTask(m_keyValue->getItem(NOTIFICATION_PRIVACY_KEY)).value_or(QString()),
+                 QStringLiteral("0"));
+
+        try {
+            awaitTask(root->changeBiometricEnabled(true));
+            QFAIL("turning the lock on must fail");
+        } catch (const ActionError& error) {
+            QCOMPARE(error.message(), QString::fromUtf8(BIOMETRICS_NOT_ENROLLED));
+        }
+        QVERIFY(!root->biometricEnabled());
+    }
+
+    void registrationOnThisDesktop_data() {
+        QTest::addColumn<QString>("permission");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("notifications denied") << "denied"
+                                              << "Notifications are off for Tollvane. Open Settings → "
+                                                 "Notifications and allow alerts, then try again.";
+        QTest::newRow("allowed, but no push token here")
+            << "granted" << QString::fromUtf8(DESKTOP_NO_PUSH_TOKEN);
+    }
+    void registrationOnThisDesktop() {
+        QFETCH(QString, permission);
+        QFETCH(QString, message);
+        auto root = signedInRoot(sandbox_fixture::kResponder,
+                                 desktopPushFacility([permission] { return permission; }));
+        QSignalSpy finished(root.get(), &ApplicationRoot::pushRegistrationFinished);
+        root->onRegisterPushDevice(QVariantMap{{"criticalAlerts", true}});
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QCOMPARE(finished.at(0).at(1).toString(), message);
+        for (const auto& entry : m_sandbox->requestLog())
+            QVERIFY(entry.toObject().value("method").toString() != "POST");
+        QVERIFY(!root->registeredDeviceId());
+    }
+
+    void oneAutomaticRegistrationPerRun() {
+        int asked = 0;
+        PushFacility facility = desktopPushFacility([&asked] {
+            ++asked;
+            return QStringLiteral("granted");
+        });
+        auto root = signedInRoot(sandbox_fixture::kResponder, facility);
+        QVERIFY(!root->devices().isEmpty()); // devices registered elsewhere: no attempt
+        QCOMPARE(asked, 0);
+
+        for (const auto& device : root->devices())
+            awaitTask(m_sandbox->client().unregisterDevice(device.id));
+        awaitTask(root->refreshWorkspace());
+        awaitTask(root->refreshWorkspace());
+        waitIdle(*root);
+        QVERIFY(root->devices().isEmpty());
+        QCOMPARE(asked, 1); // one silent attempt, which fails here: no push token
+        QVERIFY(root->workspaceError().isEmpty());
+        QVERIFY(!root->registeredDeviceId());
+    }
+
+    void notificationActions_data() {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("servicePath"); // "" when nothing is sent
+        QTest::addColumn<QString>("body");
+        QTest::newRow("snooze from a notification") << sandbox_fixture::kResponder << "snooze_60"
+                                                    << "/v1/mobile/incidents/uptime/up_2201/snooze"
+                                                    << "{\"minutes\":60}";
+        QTest::newRow("acknowledge from a notification") << sandbox_fixture::kResponder << "acknowledge"
+                                                         << "/v1/mobile/incidents/uptime/up_2201/acknowledge"
+                                                         << "{}";
+        QTest::newRow("read-only role only opens") << "viewer@acme.example"
+                                                   << "snooze_60"
+                                                   << ""
+                                                   << "";
+        QTest::newRow("plain open") << sandbox_fixture::kResponder << ""
+                                    << ""
+                                    << "";
+    }
+    void notificationActions() {
+        QFETCH(QString, email);
+        QFETCH(QString, action);
+        QFETCH(QString, servicePath);
+        QFETCH(QString, body);
+        auto root = signedInRoot(email.toUtf8().constData());
+        root->navigation()->setReady(true);
+        const QJsonObject data{{"deepLink", " vesperline://incidents/uptime/up_2201 "}};
+        awaitTask(root->handleNotificationResponse(action, data));
+        waitIdle(*root);
+        QJsonObject posted;
+        for (const auto& entry : m_sandbox->requestLog()) {
+            if (entry.toObject().value("method").toString() == "POST")
+                posted = entry.toObject();
+        }
+        QCOMPARE(posted.value("path").toString(), servicePath);
+        if (!servicePath.isEmpty()) {
+            QCOMPARE(QJsonDocument::fromJson(posted.value("body").toString().toUtf8()),
+                     QJsonDocument::fromJson(body.toUtf8()));
+            QCOMPARE(root->navigation()->currentTab(), QStringLiteral("Home")); // acted, not opened
+        } else {
+            QCOMPARE(root->navigation()->currentTab(), QStringLiteral("Incidents"));
+            QCOMPARE(root->navigation()->currentRoute("Incidents"), QStringLiteral("Detail"));
+        }
+    }
+
+    void failedNotificationActionOpensTheIncident() {
+        auto root = signedInRoot();
+        root->navigation()->setReady(true);
+        addFault(QJsonObject{{"path", "/v1/mobile/incidents/*/acknowledge"}, {"status", 409}, {"times", 1}});
+        awaitTask(root->handleNotificationResponse(
+            "acknowledge", QJsonObject{{"deepLink", "vesperline://incidents/uptime/up_2201"}}));
+        QCOMPARE(root->navigation()->currentTab(), QStringLiteral("Incidents"));
+        QTRY_VERIFY(root->selectedDetail().has_value());
+        QCOMPARE(root->selectedDetail()->incident.key(), QStringLiteral("uptime:up_2201"));
+    }
+
+    void testPushText() {
+        auto root = signedInRoot();
+        const QString text = awaitTask(root->sendTestPush());
+        QVERIFY2(text.startsWith("Dispatched to ") || text.startsWith("Push is disabled"), qPrintable(text));
+        QCOMPARE(paths(m_sandbox->requestLog()), QStringList{"/v1/mobile/push/test"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApplicationRoot)
+#include "tst_application_root.moc"

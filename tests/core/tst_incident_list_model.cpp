@@ -1,0 +1,122 @@
+#include "incident_list_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tollvane::core;
+using tollvane::client::IncidentSummary;
+
+namespace {
+
+IncidentSummary incident(const QString& kind, const QString& id, const QString& status = "firing") {
+    IncidentSummary summary;
+    summary.kind = kind;
+    summary.id = id;
+    summary.title = kind + " " + id;
+    summary.status = status;
+    return summary;
+}
+
+// "a:1 b:2 ..." → incidents (kind a, id 1, …); a trailing "*" marks the status "acknowledged".
+QList<IncidentSummary> feed(const QString& spec) {
+    QList<IncidentSummary> list;
+    for (const QString& item : spec.split(' ', Qt::SkipEmptyParts)) {
+        QString key = item;
+        const bool acked = key.endsWith('*');
+        if (acked)
+            key.chop(1);
+        list.append(incident(key.section(':', 0, 0), key.section(':', 1), acked ? "acknowledged" : "firing"));
+    }
+    return list;
+}
+
+QStringList keys(const IncidentListModel& model) {
+    QStringList out;
+    for (int i = 0; i < model.rowCount(); ++i)
+        out.append(model.data(model.index(i), IncidentListModel::KeyRole).toString());
+    return out;
+}
+
+} // namespace
+
+class TestIncidentListModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keyedDiff_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("changedRows"); // dataChanged signals
+        QTest::addColumn<int>("inserted");
+        QTest::addColumn<int>("removed"); // rowsRemoved signals (contiguous runs)
+        QTest::addColumn<int>("moved");
+        QTest::newRow("one status change") << "a:1 a:2 a:3"
+                                           << "a:1 a:2* a:3" << 1 << 0 << 0 << 0;
+        QTest::newRow("nothing changes") << "a:1 a:2"
+                                         << "a:1 a:2" << 0 << 0 << 0 << 0;
+        QTest::newRow("new incident on top") << "a:1 a:2"
+                                             << "a:9 a:1 a:2" << 0 << 1 << 0 << 0;
+        QTest::newRow("resolved ones leave") << "a:1 a:2 a:3 a:4"
+                                             << "a:1 a:4" << 0 << 0 << 1 << 0;
+        QTest::newRow("reordered") << "a:1 a:2 a:3"
+                                   << "a:3 a:1 a:2" << 0 << 0 << 0 << 1;
+        QTest::newRow("same id, other kind") << "alert:1"
+                                             << "uptime:1 alert:1" << 0 << 1 << 0 << 0;
+        QTest::newRow("mixed") << "a:1 a:2 a:3 a:4"
+                               << "a:4 a:5 a:2* a:1" << 1 << 1 << 1 << 2;
+        QTest::newRow("duplicate key keeps first") << "a:1"
+                                                   << "a:1 a:2 a:1*" << 0 << 1 << 0 << 0;
+        QTest::newRow("emptied") << "a:1 a:2"
+                                 << "" << 0 << 0 << 1 << 0;
+    }
+    void keyedDiff() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, changedRows);
+        QFETCH(int, inserted);
+        QFETCH(int, removed);
+        QFETCH(int, moved);
+
+        IncidentListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.replace(feed(before));
+
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+        model.replace(feed(after));
+
+        QStringList expected;
+        for (const auto& summary : feed(after)) {
+            if (!expected.contains(summary.key()))
+                expected.append(summary.key());
+        }
+        QCOMPARE(keys(model), expected);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changes.count(), changedRows);
+        for (const auto& change : changes)
+            QCOMPARE(change.at(0).toModelIndex(), change.at(1).toModelIndex()); // one row each
+        QCOMPARE(inserts.count(), inserted);
+        QCOMPARE(removals.count(), removed);
+        QCOMPARE(moves.count(), moved);
+    }
+
+    void changedRowCarriesTheNewValues() {
+        IncidentListModel model;
+        model.replace(feed("a:1 a:2"));
+        QPersistentModelIndex second = model.index(1);
+        model.replace(feed("a:0 a:1 a:2*"));
+        QVERIFY(second.isValid());
+        QCOMPARE(second.row(), 2); // the row followed its key
+        QCOMPARE(second.data(IncidentListModel::StatusRole).toString(), QStringLiteral("acknowledged"));
+        QCOMPARE(model.indexOfKey("a:2"), 2);
+        QCOMPARE(model.get(2).value("status").toString(), QStringLiteral("acknowledged"));
+        QCOMPARE(model.count(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIncidentListModel)
+#include "tst_incident_list_model.moc"

@@ -1,4 +1,5 @@
 #include "observability_records.h"
+#include <cmath>
 
 #include <QTimeZone>
 
@@ -171,7 +172,8 @@ QString textOr(const QJsonValue& value, const QString& fallback) {
     return json::textOf(value).value_or(fallback);
 }
 
-// A present value converted to a number (numeric text is parsed); anything else gives nullopt.
+// A present value converted to a finite number (numeric text is parsed); anything else, "nan" and
+// "inf" included, gives nullopt.
 std::optional<double> numberOf(const QJsonValue& value) {
     if (value.isDouble()) {
         return value.toDouble();
@@ -179,7 +181,7 @@ std::optional<double> numberOf(const QJsonValue& value) {
     if (value.isString()) {
         bool ok = false;
         const double parsed = value.toString().trimmed().toDouble(&ok);
-        if (ok) {
+        if (ok && std::isfinite(parsed)) {
             return parsed;
         }
     }

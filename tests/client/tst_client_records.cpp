@@ -522,6 +522,10 @@ void TestClientRecords::buildsChangeEvents_data() {
     QTest::newRow("unreadable time: now, never NaN")
         << obj(R"({"occurredAt":"yesterday"})")
         << obj(R"({"atMs":1234,"kind":"deploy","title":"Change event"})");
+    QTest::newRow("atMs text nan: now")
+        << obj(R"({"atMs":"nan"})") << obj(R"({"atMs":1234,"kind":"deploy","title":"Change event"})");
+    QTest::newRow("atMs text inf: now")
+        << obj(R"({"atMs":"-inf"})") << obj(R"({"atMs":1234,"kind":"deploy","title":"Change event"})");
 }
 
 void TestClientRecords::buildsChangeEvents() {

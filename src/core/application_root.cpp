@@ -150,6 +150,13 @@ client::IncidentDetail substituteDetail(const IncidentSummary& summary) {
 
 } // namespace
 
+QJsonArray feedForOfflineCache(const QList<IncidentSummary>& incidents) {
+    QJsonArray array;
+    for (const auto& incident : incidents)
+        array.append(incident.raw.isEmpty() ? incident.toJson() : incident.raw);
+    return array;
+}
+
 bool shouldLockOnResume(bool lockEnabled, std::optional<qint64> backgroundSince, qint64 now) {
     return lockEnabled && backgroundSince && now - *backgroundSince >= 30000;
 }
@@ -773,7 +780,13 @@ QCoro::Task<> ApplicationRoot::refreshWorkspace() {
     if (m_sessionToken && !readOnly() && m_devices.isEmpty() && !m_autoRegistrationTried)
         runBestEffort(registerAutomatically());
 
-    co_await saveInboxCache(toJsonArray(feed.value->incidents), *m_secure, *m_keyValue);
+    // Written only when it differs from what this session and workspace last wrote.
+    QJsonArray offline = feedForOfflineCache(feed.value->incidents);
+    if (m_cachedGeneration != generation || offline != m_cachedFeed) {
+        m_cachedGeneration = generation;
+        m_cachedFeed = offline;
+        co_await saveInboxCache(std::move(offline), *m_secure, *m_keyValue);
+    }
     if (alive(self))
         emit refreshFinished();
 }
@@ -792,6 +805,7 @@ void ApplicationRoot::setSelectedOrgId(const QString& orgId) {
         emit sessionChanged();
     }
     adoptCredentials(m_sessionToken, orgId);
+    m_cachedGeneration = 0;
     runBestEffort(clearOfflineCache(*m_secure, *m_keyValue));
     if (m_sessionToken) {
         StoredSession session;

@@ -10,6 +10,7 @@
 #include <vesperline_on_call_client.h>
 
 #include <QCoroTask>
+#include <QJsonArray>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -40,6 +41,9 @@ inline constexpr char BIOMETRICS_NOT_ENROLLED[] =
     "Biometrics are not enrolled on this device. Set up Face ID or fingerprint in device Settings.";
 
 enum class AppState { Active, Background, Inactive };
+
+// The feed as the offline cache keeps it: each incident as the service sent it.
+QJsonArray feedForOfflineCache(const QList<client::IncidentSummary>& incidents);
 
 // Lock on return when the lock setting is on and the program was away for at least 30 s.
 bool shouldLockOnResume(bool lockEnabled, std::optional<qint64> backgroundSince, qint64 now);
@@ -304,6 +308,9 @@ private:
     quint64 m_appliedRefresh = 0;
     quint64 m_selectionSequence = 0;
     int m_refreshesRunning = 0;
+    // The feed last written to the offline cache, and for which session and workspace.
+    QJsonArray m_cachedFeed;
+    quint64 m_cachedGeneration = 0;
     bool m_started = false;
     bool m_refreshQueued = false;
     bool m_signingOut = false;

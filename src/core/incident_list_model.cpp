@@ -13,6 +13,8 @@ QVariant optionalText(const std::optional<QString>& value) {
 } // namespace
 
 bool sameIncident(const client::IncidentSummary& a, const client::IncidentSummary& b) {
+    if (!a.raw.isEmpty() && !b.raw.isEmpty())
+        return a.kind == b.kind && a.id == b.id && a.raw == b.raw;
     return a.kind == b.kind && a.id == b.id && a.title == b.title && a.summary == b.summary &&
            a.severity == b.severity && a.status == b.status && a.service == b.service &&
            a.environment == b.environment && a.startedAt == b.startedAt &&
@@ -90,11 +92,7 @@ QHash<int, QByteArray> IncidentListModel::roleNames() const {
 }
 
 int IncidentListModel::indexOfKey(const QString& key) const {
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (m_rows.at(i).key() == key)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return static_cast<int>(m_keys.indexOf(key));
 }
 
 QVariantMap IncidentListModel::get(int row) const {
@@ -107,67 +105,67 @@ void IncidentListModel::replace(const QList<client::IncidentSummary>& incoming) 
     const int before = count();
 
     // The target list: first occurrence of each key.
-    QList<client::IncidentSummary> target;
+    QList<const client::IncidentSummary*> target;
+    QStringList targetKeys;
     target.reserve(incoming.size());
-    QSet<QString> targetKeys;
     targetKeys.reserve(incoming.size());
+    QSet<QString> wanted;
+    wanted.reserve(incoming.size());
     for (const auto& incident : incoming) {
-        const QString key = incident.key();
-        if (!targetKeys.contains(key)) {
-            targetKeys.insert(key);
-            target.append(incident);
+        QString key = incident.key();
+        if (!wanted.contains(key)) {
+            wanted.insert(key);
+            target.append(&incident);
+            targetKeys.append(std::move(key));
         }
     }
 
     // Removals, back to front, one signal per contiguous run.
     for (qsizetype end = m_rows.size() - 1; end >= 0;) {
-        if (targetKeys.contains(m_rows.at(end).key())) {
+        if (wanted.contains(m_keys.at(end))) {
             --end;
             continue;
         }
         qsizetype first = end;
-        while (first > 0 && !targetKeys.contains(m_rows.at(first - 1).key()))
+        while (first > 0 && !wanted.contains(m_keys.at(first - 1)))
             --first;
         beginRemoveRows(QModelIndex(), static_cast<int>(first), static_cast<int>(end));
         m_rows.remove(first, end - first + 1);
+        m_keys.remove(first, end - first + 1);
         endRemoveRows();
         end = first - 1;
     }
 
     // Every remaining row is in the target: walk the target in order, moving, inserting, updating.
+    const QSet<QString> present(m_keys.cbegin(), m_keys.cend());
+    auto update = [this](qsizetype row, const client::IncidentSummary& incident) {
+        if (sameIncident(m_rows.at(row), incident))
+            return;
+        m_rows[row] = incident;
+        const QModelIndex changed = index(static_cast<int>(row));
+        emit dataChanged(changed, changed);
+    };
     for (qsizetype i = 0; i < target.size(); ++i) {
-        const client::IncidentSummary& wanted = target.at(i);
-        const QString key = wanted.key();
-        if (i < m_rows.size() && m_rows.at(i).key() == key) {
-            if (!sameIncident(m_rows.at(i), wanted)) {
-                m_rows[i] = wanted;
-                const QModelIndex changed = index(static_cast<int>(i));
-                emit dataChanged(changed, changed);
-            }
+        const client::IncidentSummary& incident = *target.at(i);
+        const QString& key = targetKeys.at(i);
+        if (i < m_rows.size() && m_keys.at(i) == key) {
+            update(i, incident);
             continue;
         }
-        qsizetype found = -1;
-        for (qsizetype j = i + 1; j < m_rows.size(); ++j) {
-            if (m_rows.at(j).key() == key) {
-                found = j;
-                break;
-            }
-        }
-        if (found < 0) {
+        if (!present.contains(key)) {
             beginInsertRows(QModelIndex(), static_cast<int>(i), static_cast<int>(i));
-            m_rows.insert(i, wanted);
+            m_rows.insert(i, incident);
+            m_keys.insert(i, key);
             endInsertRows();
             continue;
         }
+        const qsizetype found = m_keys.indexOf(key, i + 1);
         beginMoveRows(QModelIndex(), static_cast<int>(found), static_cast<int>(found), QModelIndex(),
                       static_cast<int>(i));
         m_rows.move(found, i);
+        m_keys.move(found, i);
         endMoveRows();
-        if (!sameIncident(m_rows.at(i), wanted)) {
-            m_rows[i] = wanted;
-            const QModelIndex changed = index(static_cast<int>(i));
-            emit dataChanged(changed, changed);
-        }
+        update(i, incident);
     }
 
     if (count() != before)

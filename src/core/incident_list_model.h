@@ -59,9 +59,11 @@ signals:
 
 private:
     QList<client::IncidentSummary> m_rows;
+    QStringList m_keys; // m_rows' keys, in step with m_rows
 };
 
-// Same fields and same original object.
+// Same record: the same original object when both were read from JSON (every field derives from
+// it), otherwise the same fields and object.
 bool sameIncident(const client::IncidentSummary& a, const client::IncidentSummary& b);
 
 } // namespace tollvane::core

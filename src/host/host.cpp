@@ -1,6 +1,7 @@
 #include "host.h"
 
 #include "app_config.h"
+#include "application_badge_host.h"
 #include "application_root.h"
 #include "deep_links.h"
 #include "detached_task.h"
@@ -100,9 +101,11 @@ int run(int argc, char** argv) {
     theme.load();
 
     // The application context: QML sees it as AppContext.
+    const auto badge = createApplicationBadge(QString::fromUtf8(build::identifier));
     core::ApplicationRoot root;
     core::ApplicationRoot::setInstance(&root);
     root.attachNotifications(notifications.get());
+    root.setBadge(badge.get());
 
     QQmlApplicationEngine engine;
     ui::prepareEngine(engine);

@@ -1,0 +1,86 @@
+// The program's idle state for bench/idle_cpu.py: the real main window and the application root,
+// signed in to a running sandbox, then minimised (hidden where no window manager minimises). Prints "ready"
+// once signed in and minimised, and "refresh" after every workspace refresh, so the script can count them.
+//   bench_idle_root <api base URL> <session token> <e-mail>
+
+#include <application_root.h>
+#include <detached_task.h>
+#include <key_value_store.h>
+#include <secure_store.h>
+#include <theme_controller.h>
+#include <ui_setup.h>
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Tollvane_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_AppPlugin)
+
+using namespace tollvane;
+
+namespace {
+
+QCoro::Task<> signInAndMinimise(core::ApplicationRoot& root, QQuickWindow* window, QString token,
+                                QString email) {
+    co_await root.start();
+    co_await root.completeSignIn(token, email);
+    window->showMinimized();
+    QCoreApplication::processEvents();
+    // Without a window manager nothing minimises: hide the window instead, which is what a
+    // minimised window is to the renderer (not exposed, nothing drawn).
+    // TOLLVANE_IDLE_HIDE=1 hides it in any case (an X server without a window manager reports the
+    // window minimised but keeps drawing it).
+    const bool minimised =
+        window->visibility() == QWindow::Minimized && !qEnvironmentVariableIsSet("TOLLVANE_IDLE_HIDE");
+    if (!minimised)
+        window->hide();
+    std::printf("ready %s %s\n", qPrintable(root.view()), minimised ? "minimised" : "hidden");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 4) {
+        std::fprintf(stderr, "usage: bench_idle_root <api base URL> <session token> <e-mail>\n");
+        return 2;
+    }
+    ui::installFonts(ui::FontSet::All);
+    core::MemoryKeyValueStore keyValue;
+    core::MemorySecureStore secure;
+    ui::ThemeController theme(keyValue, nullptr);
+    ui::ThemeController::setInstance(&theme);
+    core::runBestEffort(theme.load());
+
+    core::ApplicationRootOptions options;
+    options.apiBaseUrl = args.at(1);
+    options.secureStore = &secure;
+    options.keyValueStore = &keyValue;
+    core::ApplicationRoot root(options);
+    core::ApplicationRoot::setInstance(&root);
+    QObject::connect(&root, &core::ApplicationRoot::refreshFinished, [] {
+        std::printf("refresh\n");
+        std::fflush(stdout);
+    });
+
+    QQmlApplicationEngine engine;
+    ui::prepareEngine(engine);
+    engine.load(QUrl(QStringLiteral("qrc:/Tollvane/App/Main.qml")));
+    auto* window = engine.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (!window)
+        return 1;
+    window->resize(1280, 840);
+    window->show();
+    root.followWindow(window);
+    core::runBestEffort(signInAndMinimise(root, window, args.at(2), args.at(3)));
+    return app.exec();
+}

@@ -3,7 +3,7 @@ import Tollvane.Ui
 
 // Shown while the stored session is read and checked. Kept to plain items: it is the first frame.
 Rectangle {
-    objectName: "loading-session"
+    objectName: "bootstrapping-screen"
     color: Theme.colors.background
     Accessible.role: Accessible.Pane
     Accessible.name: "Loading session…"

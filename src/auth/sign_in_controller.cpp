@@ -1,6 +1,7 @@
 #include "sign_in_controller.h"
 
 #include "auth_services.h"
+#include "sign_in_links.h"
 
 #include <application_root.h>
 #include <detached_task.h>
@@ -74,7 +75,15 @@ QCoro::Task<> clearPendingSignIn() {
     }
 }
 
-SignInController::SignInController(QObject* parent) : QObject(parent) {}
+SignInController::SignInController(QObject* parent) : QObject(parent) {
+    connect(&SignInLinks::instance(), &SignInLinks::linkArrived, this, &SignInController::handleLink);
+}
+
+void SignInController::takeStartLink() {
+    const QString link = SignInLinks::instance().takeInitialLink();
+    if (!link.isEmpty())
+        handleLink(link);
+}
 
 SignInController::~SignInController() = default;
 

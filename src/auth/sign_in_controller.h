@@ -100,6 +100,8 @@ public:
     Q_INVOKABLE void startSso(const QString& provider);
     // A link delivered while the screen is shown (or the one the program was started with).
     Q_INVOKABLE void handleLink(const QString& link);
+    // The link the program was started with, once (the screen calls it when it opens).
+    Q_INVOKABLE void takeStartLink();
     // The footer link: the console's base address in the system browser.
     Q_INVOKABLE void openConsole();
 

@@ -9,6 +9,7 @@
 #include "key_value_store.h"
 #include "platform.h"
 #include "second_start.h"
+#include "sign_in_links.h"
 #include "single_instance.h"
 #include "theme_controller.h"
 #include "ui_setup.h"
@@ -36,6 +37,7 @@ using Application = QGuiApplication;
 Q_IMPORT_QML_PLUGIN(Tollvane_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tollvane_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_AuthPlugin)
 
 namespace tollvane::host {
 
@@ -134,6 +136,7 @@ int run(int argc, char** argv) {
 
     connectSecondStarts(*singleInstance, deepLinks, window);
     root.followWindow(window);
+    auth::SignInLinks::instance().attach(deepLinks); // before the root takes the start link
     root.attachDeepLinks(deepLinks);
     core::runBestEffort(root.start());
     // The other font weights are not needed for the first frame.

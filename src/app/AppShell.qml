@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tollvane.Ui
+import Tollvane.Core
+import Tollvane.Auth
+
+// The signed-in shell: the header with the workspace pill and the profile button, the focused
+// tab's stack, the drawn tab bar, and the workspace switcher.
+Item {
+    id: shell
+    objectName: "app-shell"
+    readonly property NavigationModel nav: ShellNavigation.model
+
+    Component.onCompleted: nav.ready = true
+    Component.onDestruction: nav.ready = false
+
+    Keys.onEscapePressed: event => {
+        if (switcher.open) {
+            switcher.open = false;
+            event.accepted = true;
+        } else if (shell.nav.pop()) {
+            event.accepted = true;
+        }
+    }
+
+    ShellHeader {
+        id: header
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        visible: shell.nav.appShellHeaderVisible
+        height: visible ? implicitHeight : 0
+        onOpenSwitcher: switcher.open = true
+        onOpenProfile: shell.nav.navigate("You", "Hub")
+    }
+
+    Item {
+        id: tabArea
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: header.bottom
+        anchors.bottom: tabBar.top
+        clip: true
+
+        Repeater {
+            model: shell.nav.tabs
+            TabStack {
+                required property var modelData
+                required property int index
+                anchors.fill: parent
+                tab: modelData.name
+                focusedTab: ShellNavigation.model.currentTabIndex === index
+            }
+        }
+    }
+
+    AppTabBar {
+        id: tabBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+    }
+
+    WorkspaceSwitcherSheet {
+        id: switcher
+        anchors.fill: parent
+    }
+}

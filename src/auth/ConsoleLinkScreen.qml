@@ -1,0 +1,129 @@
+import QtQuick
+import QtQuick.Layouts
+import Tollvane.Ui
+import Tollvane.Core
+import Tollvane.Auth
+
+// A console page or an outside page, opened in the system browser, with the workspace summary.
+DrillDownScaffold {
+    id: screen
+    property string consolePath
+    property string externalUri
+    backLabel: "Back"
+
+    readonly property int firing: AppContext.actionableCount >= 0 ? firingOf(AppContext.counts) : 0
+    function firingOf(counts: var): int { return counts.firing || 0; }
+    readonly property int downChecks: {
+        let n = 0;
+        for (const check of AppContext.checks)
+            if (check.status === "down")
+                n++;
+        return n;
+    }
+    readonly property string onCallText: {
+        const now = AppContext.onCallNow;
+        if (now.enabled === false)
+            return "Paused";
+        const responders = now.activeResponders || now.responders || [];
+        if (responders.length > 0) {
+            const first = responders[0];
+            const email = typeof first === "string" ? first : (first.email || "");
+            if (email.length > 0)
+                return email.split("@")[0];
+        }
+        return "Active";
+    }
+
+    ConsoleLinkController {
+        id: link
+        consolePath: screen.consolePath
+        externalUri: screen.externalUri
+        orgId: AppContext.selectedOrgId
+    }
+
+    ErrorBanner {
+        Layout.fillWidth: true
+        visible: link.warning.length > 0
+        message: link.warning
+    }
+    Card {
+        Layout.fillWidth: true
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            Rectangle {
+                width: 44
+                height: 44
+                radius: 12
+                color: Theme.colors.primaryMuted
+                Icon {
+                    anchors.centerIn: parent
+                    name: screen.externalUri.length > 0 ? "external-link" : "building-2"
+                    color: Theme.colors.primary
+                    size: 22
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Text {
+                    text: screen.title
+                    color: Theme.colors.textPrimary
+                    font.pixelSize: Tokens.fontHeadline
+                    font.weight: Font.Bold
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: screen.consolePath.length > 0
+                          ? (AppContext.selectedOrgName.length > 0 ? AppContext.selectedOrgName + " · " : "") + screen.consolePath
+                          : (screen.externalUri.length > 0 ? screen.externalUri : "Vesperline workspace")
+                    maximumLineCount: 2
+                    wrapMode: Text.WrapAnywhere
+                    elide: Text.ElideRight
+                    color: Theme.colors.textMuted
+                    font.pixelSize: Tokens.fontCaption
+                }
+            }
+        }
+        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.colors.border }
+        RowLayout {
+            Layout.fillWidth: true
+            Repeater {
+                model: [
+                    { label: "Firing", value: String(screen.firing),
+                      tone: screen.firing > 0 ? Theme.colors.danger : Theme.colors.success },
+                    { label: "Down checks", value: String(screen.downChecks),
+                      tone: screen.downChecks > 0 ? Theme.colors.warning : Theme.colors.textPrimary },
+                    { label: "On-call", value: screen.onCallText, tone: Theme.colors.textPrimary }
+                ]
+                ColumnLayout {
+                    id: cell
+                    required property var modelData
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    spacing: 2
+                    Text {
+                        text: cell.modelData.label
+                        color: Theme.colors.textMuted
+                        font.pixelSize: Tokens.fontCaption
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: cell.modelData.value
+                        elide: Text.ElideRight
+                        color: cell.modelData.tone
+                        font.pixelSize: Tokens.fontSubtitle
+                        font.weight: Font.Bold
+                    }
+                }
+            }
+        }
+        PrimaryButton {
+            objectName: "btn-open-system-browser"
+            Layout.fillWidth: true
+            visible: link.canOpen
+            label: "Open in System Browser"
+            onClicked: link.open()
+        }
+    }
+}

@@ -1,0 +1,276 @@
+// The real window offscreen against the in-process sandbox, driven by automation id: sign-in,
+// the gates after it, and the signed-in shell's header and workspace switcher.
+// With TOLLVANE_SCREENSHOT_DIR set, each step is also saved as a PNG there.
+
+#include "../client/sandbox_fixture.h"
+
+#include <application_root.h>
+#include <auth_services.h>
+#include <detached_task.h>
+#include <external_url.h>
+#include <key_value_store.h>
+#include <secure_store.h>
+#include <sign_in_links.h>
+#include <stored_session.h>
+#include <theme_controller.h>
+#include <ui_setup.h>
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Tollvane_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_AuthPlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_AppPlugin)
+
+using namespace tollvane;
+using sandbox_fixture::SandboxFixture;
+
+class TestAuthUi : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SandboxFixture> m_sandbox;
+    core::MemoryKeyValueStore m_themeStore;
+    std::unique_ptr<ui::FixedSystemAppearance> m_appearance;
+    std::unique_ptr<ui::ThemeController> m_theme;
+    std::unique_ptr<core::MemorySecureStore> m_secure;
+    std::unique_ptr<core::MemoryKeyValueStore> m_keyValue;
+    std::unique_ptr<core::ApplicationRoot> m_root;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow* m_window = nullptr;
+    QList<QUrl> m_opened;
+
+    // The visible item of that automation id, searched through the drawn tree (delegates included).
+    static QQuickItem* findVisible(QQuickItem* root, const QString& id) {
+        if (!root->isVisible())
+            return nullptr;
+        if (root->objectName() == id)
+            return root;
+        for (QQuickItem* child : root->childItems())
+            if (QQuickItem* found = findVisible(child, id))
+                return found;
+        return nullptr;
+    }
+
+    QQuickItem* find(const QString& id) const { return findVisible(m_window->contentItem(), id); }
+
+    bool waitFor(const QString& id, int timeoutMs = 10000) {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            if (QQuickItem* item = find(id); item && item->width() > 0)
+                return true;
+            QTest::qWait(20);
+        }
+        return false;
+    }
+
+    void click(const QString& id) {
+        QVERIFY2(waitFor(id), qPrintable(id + " not shown"));
+        QQuickItem* item = find(id);
+        QTRY_VERIFY2(item->isEnabled(), qPrintable(id + " disabled"));
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    void type(const QString& id, const QString& text) {
+        QVERIFY2(waitFor(id), qPrintable(id + " not shown"));
+        QQuickItem* item = find(id);
+        item->forceActiveFocus();
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, m_window, Qt::Key_unknown, c.toLatin1(), Qt::NoModifier);
+        QCOMPARE(item->property("text").toString(), text);
+    }
+
+    QString textOf(const QString& id) {
+        QQuickItem* item = find(id);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    void shoot(const QString& name) {
+        const QString dir = qEnvironmentVariable("TOLLVANE_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QTest::qWait(150);
+        const QString scheme = m_theme->isDark() ? QStringLiteral("dark") : QStringLiteral("light");
+        m_window->grabWindow().save(QStringLiteral("%1/%2-%3-%4x%5.png")
+                                        .arg(dir, name, scheme)
+                                        .arg(m_window->width())
+                                        .arg(m_window->height()));
+    }
+
+    void openWindow() {
+        core::clearSessionMemory();
+        m_secure = std::make_unique<core::MemorySecureStore>();
+        m_keyValue = std::make_unique<core::MemoryKeyValueStore>();
+        core::ApplicationRootOptions options;
+        options.apiBaseUrl = m_sandbox->baseUrl();
+        options.secureStore = m_secure.get();
+        options.keyValueStore = m_keyValue.get();
+        m_root = std::make_unique<core::ApplicationRoot>(options);
+        core::ApplicationRoot::setInstance(m_root.get());
+        auth::setAuthServices(auth::AuthServices{m_root.get(), m_secure.get(), {}});
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        ui::prepareEngine(*m_engine);
+        m_engine->load(QUrl(QStringLiteral("qrc:/Tollvane/App/Main.qml")));
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
+        QVERIFY(m_window);
+        const QSize size =
+            qEnvironmentVariableIsSet("TOLLVANE_SMALL_WINDOW") ? QSize(960, 640) : QSize(1280, 840);
+        m_window->resize(size);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_root->followWindow(m_window);
+        auth::setPendingSecondFactor(std::nullopt);
+        core::runBestEffort(m_root->start());
+    }
+
+    void signInWithCode(const QString& email) {
+        QVERIFY(waitFor("input-email"));
+        type("input-email", email);
+        QTest::keyClick(m_window, Qt::Key_Return); // Enter submits the focused form
+        QVERIFY(waitFor("btn-send-code"));
+        click("btn-send-code");
+        type("input-code", "246810");
+        click("btn-verify-code");
+    }
+
+    QString followAuthorize(const QUrl& url) {
+        QNetworkAccessManager manager;
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        QNetworkReply* reply = manager.get(request);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        finished.wait(10000);
+        reply->deleteLater();
+        return QString::fromUtf8(reply->rawHeader("Location"));
+    }
+
+private slots:
+    void initTestCase() {
+        m_sandbox = std::make_unique<SandboxFixture>();
+        ui::installFonts();
+        const bool dark = qEnvironmentVariable("TOLLVANE_SCHEME") == QLatin1String("dark");
+        m_appearance = std::make_unique<ui::FixedSystemAppearance>(
+            dark ? ui::ColorScheme::Dark : ui::ColorScheme::Light, true);
+        m_theme = std::make_unique<ui::ThemeController>(m_themeStore, m_appearance.get());
+        ui::ThemeController::setInstance(m_theme.get());
+        awaitTask(m_theme->load());
+        core::setSystemUrlOpener([this](const QUrl& url) {
+            m_opened.append(url);
+            return true;
+        });
+    }
+
+    void init() {
+        m_sandbox->resetAndSignIn();
+        m_sandbox->control("DELETE", "/__sandbox/requests");
+        m_opened.clear();
+        openWindow();
+    }
+
+    void cleanup() {
+        m_engine.reset();
+        m_window = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 15000);
+        auth::setAuthServices({});
+        core::ApplicationRoot::setInstance(nullptr);
+        m_root.reset();
+    }
+
+    void codeSignInEndsOnTheTabs() {
+        const bool shown = waitFor("signin-screen");
+        QVERIFY(shown);
+        QTRY_VERIFY(find("input-email")->hasActiveFocus()); // the address field has the focus
+        shoot("signin-email");
+        signInWithCode("responder@acme.example");
+        QVERIFY(waitFor("tab-Incidents"));
+        for (const char* tab : {"tab-Home", "tab-Observe", "tab-OnCall", "tab-You"})
+            QVERIFY2(find(tab), tab);
+        QTRY_COMPARE(textOf("workspace-name"), QStringLiteral("Acme Production"));
+        QTRY_VERIFY(textOf("header-meta").startsWith(QStringLiteral("Business · owner")));
+        QTRY_VERIFY(textOf("header-meta").contains(QStringLiteral(" · Updated ")));
+        shoot("shell");
+        click("tab-Incidents");
+        QTRY_COMPARE(m_root->navigation()->currentTab(), QStringLiteral("Incidents"));
+    }
+
+    void switchingWorkspaceChangesHeaderAndHeader() {
+        signInWithCode("responder@acme.example");
+        QTRY_COMPARE(textOf("workspace-name"), QStringLiteral("Acme Production"));
+        QTRY_VERIFY(!m_root->refreshPending());
+        click("workspace-switcher");
+        QVERIFY(waitFor("org-option-acme-staging"));
+        shoot("switcher");
+        m_sandbox->control("DELETE", "/__sandbox/requests");
+        click("org-option-acme-staging");
+        QTRY_COMPARE(textOf("workspace-name"), QStringLiteral("Acme Staging"));
+        QTRY_VERIFY(!find("workspace-sheet"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 10000);
+        bool sawStaging = false;
+        for (const QJsonValue& entry : m_sandbox->requestLog()) {
+            for (const QJsonValue& header : entry.toObject().value("headers").toArray()) {
+                const QJsonArray pair = header.toArray();
+                if (pair.at(0).toString().compare("X-Vesperline-Org", Qt::CaseInsensitive) == 0)
+                    sawStaging = sawStaging || pair.at(1).toString() == QLatin1String("org_acme_staging");
+            }
+        }
+        QVERIFY(sawStaging);
+    }
+
+    void passwordSignInGoesThroughTheSecondFactor() {
+        type("input-email", "mfa@acme.example");
+        click("btn-continue-email");
+        click("mode-password");
+        shoot("signin-password");
+        type("input-password", "correct-horse-battery");
+        click("btn-password-signin");
+        QVERIFY(waitFor("mfa-screen"));
+        shoot("mfa");
+        type("input-mfa-code", "123456");
+        click("btn-mfa-verify");
+        QVERIFY(waitFor("tab-Home"));
+        QCOMPARE(m_root->userEmail(), QStringLiteral("mfa@acme.example"));
+    }
+
+    void accountWithoutWorkspaceSeesOnboarding() {
+        signInWithCode("newbie@acme.example");
+        QVERIFY(waitFor("onboarding-screen"));
+        shoot("onboarding");
+        click("btn-onboarding-continue");
+        QVERIFY(waitFor("tab-Home"));
+        QCOMPARE(textOf("workspace-name"), QStringLiteral("Select workspace"));
+    }
+
+    void newerMinimumVersionBlocksWithTheUpgradeScreen() {
+        m_sandbox->control("POST", "/__sandbox/config", QJsonObject{{"minVersion", "1.2.0"}});
+        signInWithCode("responder@acme.example");
+        QVERIFY(waitFor("force-upgrade-screen"));
+        QCOMPARE(textOf("force-upgrade-message"), QStringLiteral("Please update to version 1.2.0 or later."));
+        shoot("upgrade");
+    }
+
+    void ssoTicketLinkCompletesTheSignIn() {
+        type("input-email", "pat@sso.example");
+        click("btn-continue-email");
+        QVERIFY(waitFor("sso-enforced-badge"));
+        QVERIFY(!find("input-code"));
+        shoot("signin-sso");
+        click("btn-sso-signin");
+        QTRY_COMPARE(m_opened.size(), 1);
+        const QString link = followAuthorize(m_opened.first());
+        QVERIFY2(link.startsWith("vesperline://auth/sso"), qPrintable(link));
+        auth::SignInLinks::instance().deliver(link); // as a second start hands it over
+        QVERIFY(waitFor("tab-Home"));
+        QCOMPARE(m_root->userEmail(), QStringLiteral("pat@sso.example"));
+    }
+};
+
+QTEST_MAIN(TestAuthUi)
+#include "tst_auth_ui.moc"

@@ -42,12 +42,16 @@ def main():
     parser.add_argument("--seconds", type=float, default=120.0)
     parser.add_argument("--hide", action="store_true",
                         help="hide the window instead of minimising it (for X servers without a window manager)")
+    parser.add_argument("--bare-window", action="store_true",
+                        help="an empty window instead of the program's views (the root's own cost)")
     args = parser.parse_args()
 
     runtime = tempfile.mkdtemp(prefix="tollvane-idle-")
     os.chmod(runtime, 0o700)
     env = dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=runtime, XDG_DATA_HOME=os.path.join(runtime, "data"),
                XDG_CONFIG_HOME=os.path.join(runtime, "config"))
+    if args.bare_window:
+        env["TOLLVANE_IDLE_BARE_WINDOW"] = "1"
     if args.hide:
         env["TOLLVANE_IDLE_HIDE"] = "1"
     if not env.get("DISPLAY"):

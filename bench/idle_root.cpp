@@ -70,9 +70,14 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
 
+    // TOLLVANE_IDLE_BARE_WINDOW=1 shows an empty Qt Quick window instead of the program's views,
+    // to tell the root's own cost from the views'.
     QQmlApplicationEngine engine;
     ui::prepareEngine(engine);
-    engine.load(QUrl(QStringLiteral("qrc:/Tollvane/App/Main.qml")));
+    if (qEnvironmentVariableIsSet("TOLLVANE_IDLE_BARE_WINDOW"))
+        engine.loadData("import QtQuick\nWindow { objectName: \"main\" }");
+    else
+        engine.load(QUrl(QStringLiteral("qrc:/Tollvane/App/Main.qml")));
     auto* window = engine.rootObjects().isEmpty()
                        ? nullptr
                        : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());

@@ -127,7 +127,9 @@ public:
         friend bool operator==(const PendingDeepLink&, const PendingDeepLink&) = default;
     };
 
-    explicit ApplicationRoot(ApplicationRootOptions options = {}, QObject* parent = nullptr);
+    // Not default-constructible on purpose: QML would otherwise make its own instance instead of
+    // asking create() for this one.
+    explicit ApplicationRoot(ApplicationRootOptions options, QObject* parent = nullptr);
     ~ApplicationRoot() override;
 
     // The instance QML sees as AppContext; the host installs it before loading any QML.

@@ -104,7 +104,7 @@ int run(int argc, char** argv) {
 
     // The application context: QML sees it as AppContext.
     const auto badge = createApplicationBadge(QString::fromUtf8(build::identifier));
-    core::ApplicationRoot root;
+    core::ApplicationRoot root{core::ApplicationRootOptions()};
     core::ApplicationRoot::setInstance(&root);
     root.attachNotifications(notifications.get());
     root.setBadge(badge.get());

@@ -1,0 +1,73 @@
+// The application root as QML sees it: the AppContext singleton of Tollvane.Core.
+
+#include "application_root.h"
+#include "key_value_store.h"
+#include "secure_store.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Tollvane_CorePlugin)
+
+using namespace tollvane::core;
+
+namespace {
+
+const QByteArray kProbe = "import QtQml\n"
+                          "import Tollvane.Core\n"
+                          "QtObject {\n"
+                          "    property string view: AppContext.view\n"
+                          "    property int rows: AppContext.incidents.count\n"
+                          "    property string header: AppContext.selectedOrgName\n"
+                          "    property bool shellHeader: AppContext.navigation.appShellHeaderVisible\n"
+                          "    function filterAll() { AppContext.statusFilter = \"all\" }\n"
+                          "}\n";
+
+} // namespace
+
+class TestAppContextQml : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exposesTheRoot() {
+        MemorySecureStore secure;
+        MemoryKeyValueStore keyValue;
+        ApplicationRootOptions options;
+        options.apiBaseUrl = QStringLiteral("http://127.0.0.1:9");
+        options.secureStore = &secure;
+        options.keyValueStore = &keyValue;
+        ApplicationRoot root(options);
+        ApplicationRoot::setInstance(&root);
+
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(kProbe, QUrl(QStringLiteral("qrc:/probe.qml")));
+        std::unique_ptr<QObject> probe(component.create());
+        QVERIFY2(probe, qPrintable(component.errorString()));
+        QCOMPARE(probe->property("view").toString(), QStringLiteral("restoring"));
+        QCOMPARE(probe->property("rows").toInt(), 0);
+        QCOMPARE(probe->property("header").toString(), QStringLiteral("Select workspace"));
+        QVERIFY(probe->property("shellHeader").toBool());
+        QVariant ignored;
+        QVERIFY(QMetaObject::invokeMethod(probe.get(), "filterAll", Q_RETURN_ARG(QVariant, ignored)));
+        QCOMPARE(root.statusFilter(), QStringLiteral("all"));
+        ApplicationRoot::setInstance(nullptr);
+    }
+
+    void refusesWithoutTheRoot() {
+        ApplicationRoot::setInstance(nullptr);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(kProbe, QUrl(QStringLiteral("qrc:/probe.qml")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(".*useAppContext must be used within AppProvider.*"));
+        std::unique_ptr<QObject> probe(component.create());
+        QVERIFY2(!probe || probe->property("view").toString().isEmpty(),
+                 qPrintable(probe->property("view").toString()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppContextQml)
+#include "tst_app_context_qml.moc"

@@ -201,13 +201,17 @@ private slots:
         QTRY_COMPARE(m_root->navigation()->currentTab(), QStringLiteral("Incidents"));
     }
 
-    void switchingWorkspaceChangesHeaderAndHeader() {
+    void switchingWorkspaceChangesHeaderAndRequests() {
         signInWithCode("responder@acme.example");
         QTRY_COMPARE(textOf("workspace-name"), QStringLiteral("Acme Production"));
         QTRY_VERIFY(!m_root->refreshPending());
         click("workspace-switcher");
         QVERIFY(waitFor("org-option-acme-staging"));
         shoot("switcher");
+        QTest::keyClick(m_window, Qt::Key_Escape); // Esc closes the sheet
+        QTRY_VERIFY(!find("workspace-sheet"));
+        click("workspace-switcher");
+        QVERIFY(waitFor("org-option-acme-staging"));
         m_sandbox->control("DELETE", "/__sandbox/requests");
         click("org-option-acme-staging");
         QTRY_COMPARE(textOf("workspace-name"), QStringLiteral("Acme Staging"));

@@ -217,6 +217,26 @@ private slots:
         QVERIFY(!again.ssoBusy());
     }
 
+    void secondTicketWhileExchangingIsDropped() {
+        SignInController c;
+        c.setEmail(QStringLiteral("pat@sso.example"));
+        awaitTask(c.continueWithEmailTask());
+        awaitTask(c.startSsoTask(c.primarySsoProvider()));
+        const QString link = followAuthorize(m_opened.value(0));
+        m_sandbox->control(
+            "POST", "/__sandbox/faults",
+            QJsonObject{{"path", "/v1/auth/mobile/sso/exchange"}, {"delayMs", 300}, {"times", 1}});
+        m_sandbox->control("DELETE", "/__sandbox/requests");
+        c.handleLink(link);
+        c.handleLink(link); // arrives while the first is being exchanged
+        QTRY_COMPARE_WITH_TIMEOUT(m_root->view(), QStringLiteral("shell"), 10000);
+        QVERIFY(c.error().isEmpty());
+        int exchanges = 0;
+        for (const QJsonValue& entry : m_sandbox->requestLog())
+            exchanges += entry.toObject().value("path").toString().endsWith("/exchange") ? 1 : 0;
+        QCOMPARE(exchanges, 1);
+    }
+
     void lateTicketIsRefused() {
         SignInController c;
         c.setEmail(QStringLiteral("pat@sso.example"));

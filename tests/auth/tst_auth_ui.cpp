@@ -138,6 +138,7 @@ class TestAuthUi : public QObject {
         QVERIFY(waitFor("btn-send-code"));
         click("btn-send-code");
         type("input-code", "246810");
+        shoot("signin-code");
         click("btn-verify-code");
     }
 

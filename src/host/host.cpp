@@ -23,8 +23,11 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <QApplication>
@@ -138,7 +141,14 @@ int run(int argc, char** argv) {
     root.followWindow(window);
     auth::SignInLinks::instance().attach(deepLinks); // before the root takes the start link
     root.attachDeepLinks(deepLinks);
-    core::runBestEffort(root.start());
+    // Reading the session (keychain, network) starts once the first frame is on screen; a window
+    // that is never drawn (started hidden) starts it shortly after all the same.
+    auto startRoot = [&root, started = std::make_shared<bool>(false)] {
+        if (!std::exchange(*started, true))
+            core::runBestEffort(root.start());
+    };
+    QObject::connect(window, &QQuickWindow::frameSwapped, &root, startRoot, Qt::SingleShotConnection);
+    QTimer::singleShot(500, &root, startRoot);
     // The other font weights are not needed for the first frame.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &app, [] { ui::installFonts(ui::FontSet::Remaining); },

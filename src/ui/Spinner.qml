@@ -15,6 +15,8 @@ Icon {
         to: 360
         duration: 900
         loops: Animation.Infinite
-        running: spinner.visible
+        // Only while someone can see it: a hidden or minimised window costs nothing.
+        running: spinner.visible && spinner.Window.visibility !== Window.Hidden
+                 && spinner.Window.visibility !== Window.Minimized
     }
 }

@@ -1,7 +1,6 @@
 import QtQuick
 import Tollvane.Ui
 import Tollvane.Core
-import Tollvane.Auth
 
 // The main window. The host sets its title, size, minimum size and position before showing it.
 // One top-level view at a time, in this order: restoring the session, forced upgrade, then with a
@@ -15,44 +14,27 @@ Window {
 
     readonly property string view: Theme.ready ? AppContext.view : "restoring"
 
+    // Views load by address, when first shown: the first frame needs only the loading view, and
+    // the sign-in and shell views (with the controls library they use) load after it.
     Loader {
         id: content
         objectName: "top-level-view"
         anchors.fill: parent
         active: Theme.ready
         focus: true
-        sourceComponent: {
+        source: {
             switch (window.view) {
-            case "upgrade": return upgradeView;
-            case "signIn": return signInView;
-            case "mfa": return mfaView;
-            case "onboarding": return onboardingView;
-            case "onboardingGuide": return onboardingGuideView;
-            case "locked": return lockedView;
-            case "shell": return shellView;
-            default: return loadingView;
+            case "upgrade": return "qrc:/Tollvane/App/UpgradeView.qml";
+            case "signIn": return "qrc:/Tollvane/Auth/SignInScreen.qml";
+            case "mfa": return "qrc:/Tollvane/Auth/MfaVerifyScreen.qml";
+            case "onboarding": return "qrc:/Tollvane/Auth/OnboardingScreen.qml";
+            case "onboardingGuide": return "qrc:/Tollvane/App/OnboardingGuideView.qml";
+            case "locked": return "qrc:/Tollvane/App/LockedView.qml";
+            case "shell": return "qrc:/Tollvane/App/ErrorBoundary.qml";
+            default: return "qrc:/Tollvane/App/LoadingView.qml";
             }
         }
     }
-
-    Component { id: loadingView; LoadingView {} }
-    Component { id: upgradeView; ForceUpgradeScreen { message: AppContext.upgradeMessage } }
-    Component { id: signInView; SignInScreen {} }
-    Component { id: mfaView; MfaVerifyScreen {} }
-    Component { id: onboardingView; OnboardingScreen {} }
-    Component {
-        id: onboardingGuideView
-        ConsoleLinkScreen {
-            objectName: "onboarding-console-web"
-            title: "Workspace setup"
-            backLabel: "Back"
-            consolePath: "/onboarding"
-            onBack: AppContext.setOnboardingGuideOpen(false)
-        }
-    }
-    // The desktop has no biometrics: the lock never engages, so this view is never reached.
-    Component { id: lockedView; Rectangle { color: Theme.colors.background } }
-    Component { id: shellView; ErrorBoundary {} }
 
     // While the program is not in the foreground nothing of the workspace shows.
     Rectangle {

@@ -1,0 +1,12 @@
+import QtQuick
+import Tollvane.Core
+import Tollvane.Auth
+
+// The onboarding guide: the console's workspace set-up page, opened in the system browser.
+ConsoleLinkScreen {
+    objectName: "onboarding-console-web"
+    title: "Workspace setup"
+    backLabel: "Back"
+    consolePath: "/onboarding"
+    onBack: AppContext.setOnboardingGuideOpen(false)
+}

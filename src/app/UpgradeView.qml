@@ -1,0 +1,8 @@
+import QtQuick
+import Tollvane.Core
+import Tollvane.Auth
+
+// The forced-upgrade gate with the service's message.
+ForceUpgradeScreen {
+    message: AppContext.upgradeMessage
+}

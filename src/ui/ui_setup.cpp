@@ -57,14 +57,18 @@ public:
 } // namespace
 
 void installFonts(FontSet set) {
+    // An Inter installed on the system serves as well as the bundled faces and costs no parsing;
+    // decided once, before any bundled face is added.
+    static const bool systemHasInter = QFontDatabase::hasFamily(QStringLiteral("Inter"));
     const QString regular = QStringLiteral(":/assets/fonts/Inter-Regular.otf");
     if (set != FontSet::Remaining) {
-        QFontDatabase::addApplicationFont(regular);
+        if (!systemHasInter)
+            QFontDatabase::addApplicationFont(regular);
         QFont font(QStringLiteral("Inter"));
         font.setPixelSize(14);
         QGuiApplication::setFont(font);
     }
-    if (set == FontSet::Essential)
+    if (set == FontSet::Essential || systemHasInter)
         return;
     QDirIterator fonts(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.otf"), QStringLiteral("*.ttf")});
     while (fonts.hasNext()) {

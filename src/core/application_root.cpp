@@ -889,6 +889,51 @@ QCoro::Task<> ApplicationRoot::selectIncident(IncidentSummary incident) {
     emit selectionChanged();
 }
 
+QCoro::Task<bool> ApplicationRoot::openIncidentTask(QString key, QString tab, QString route) {
+    const int row = m_incidentModel.indexOfKey(key);
+    if (row < 0)
+        co_return false;
+    QPointer<ApplicationRoot> self(this);
+    const quint64 generation = m_generation;
+    co_await selectIncident(m_incidentModel.incidents().at(row));
+    if (!alive(self) || generation != m_generation || !m_selectedIncident ||
+        m_selectedIncident->key() != key || !m_selectedDetail || m_selectedDetail->incident.key() != key)
+        co_return false;
+    if (tab == QLatin1String(routes::Incidents))
+        co_return m_navigation.navigateIncidentsScreen(route.isEmpty() ? QString::fromLatin1(routes::Detail)
+                                                                       : route);
+    co_return m_navigation.navigate(tab, route);
+}
+
+void ApplicationRoot::openIncident(const QString& key, const QString& tab, const QString& route) {
+    [](QCoro::Task<bool> task) -> QCoro::Task<> {
+        co_await std::move(task);
+    }(openIncidentTask(key, tab, route));
+}
+
+QCoro::Task<> ApplicationRoot::refreshAfterAction(QString kind, QString id) {
+    QPointer<ApplicationRoot> self(this);
+    const quint64 generation = m_generation;
+    co_await refreshWorkspace();
+    if (!alive(self) || generation != m_generation || !m_selectedIncident ||
+        m_selectedIncident->kind != kind || m_selectedIncident->id != id)
+        co_return;
+    const quint64 selection = m_selectionSequence;
+    std::optional<client::IncidentDetail> detail;
+    try {
+        detail = co_await m_client->getIncidentDetail(kind, id);
+    } catch (...) {
+    }
+    if (!detail || !alive(self) || selection != m_selectionSequence || generation != m_generation)
+        co_return;
+    m_selectedDetail = std::move(*detail);
+    emit selectionChanged();
+}
+
+void ApplicationRoot::refreshAfterActionLater(const QString& kind, const QString& id) {
+    runBestEffort(refreshAfterAction(kind, id));
+}
+
 // ---------------------------------------------------------------- links
 
 void ApplicationRoot::setPendingDeepLink(std::optional<PendingDeepLink> link) {

@@ -217,6 +217,13 @@ public:
     // --- actions (coroutines for C++ callers and tests; QML calls the invokables below)
     QCoro::Task<> refreshWorkspace();
     QCoro::Task<> selectIncident(client::IncidentSummary incident);
+    // Selects the feed incident of that key, waits until its detail is held, then focuses the tab
+    // at the route. True when it navigated: false for a key not in the feed, or when another
+    // incident was selected or the session or workspace changed meanwhile.
+    QCoro::Task<bool> openIncidentTask(QString key, QString tab, QString route);
+    // After a responder action succeeded: the refresh, then the held detail fetched again while the
+    // selected incident is still that one (a failed fetch keeps the old detail).
+    QCoro::Task<> refreshAfterAction(QString kind, QString id);
     QCoro::Task<> completeSignIn(QString token, QString email);
     QCoro::Task<> signOut();
     QCoro::Task<> applyNotificationPrivacy(bool enabled);
@@ -232,6 +239,9 @@ public:
     // By key "{kind}:{id}" of an incident of the feed; false when it is not in the feed.
     Q_INVOKABLE bool handleSelectIncident(const QString& key);
     Q_INVOKABLE void clearSelectedIncident();
+    Q_INVOKABLE void openIncident(const QString& key, const QString& tab = QStringLiteral("Incidents"),
+                                  const QString& route = QStringLiteral("Detail"));
+    Q_INVOKABLE void refreshAfterActionLater(const QString& kind, const QString& id);
     Q_INVOKABLE void onSignOut();
     Q_INVOKABLE void signInCompleted(const QString& token, const QString& email);
     Q_INVOKABLE void setPendingMfa(const QString& mfaToken, const QString& email);

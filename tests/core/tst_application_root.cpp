@@ -463,6 +463,64 @@ private slots:
         QCOMPARE(root->selectedDetail()->incident.key(), second.key());
     }
 
+    void openIncidentNavigatesOnceTheDetailIsHeld() {
+        auto root = signedInRoot();
+        const auto first = root->incidents().at(0);
+        const auto second = root->incidents().at(1);
+        root->navigation()->setReady(true); // the signed-in shell is showing
+        QVERIFY(
+            !awaitTask(root->openIncidentTask(QStringLiteral("alert:not-in-feed"), "Incidents", "Detail")));
+        QCOMPARE(root->navigation()->currentTab(), QStringLiteral("Home"));
+
+        QVERIFY(awaitTask(root->openIncidentTask(first.key(), "Observe", "AiTriage")));
+        QCOMPARE(root->selectedDetail()->incident.key(), first.key());
+        QCOMPARE(root->navigation()->currentTab(), QStringLiteral("Observe"));
+        QCOMPARE(root->navigation()->currentRoute("Observe"), QStringLiteral("AiTriage"));
+
+        // Another incident chosen while the first one's detail loads: the first opening goes nowhere.
+        root->navigation()->selectTab("Home");
+        addFault(QJsonObject{
+            {"path", "/v1/mobile/incidents/" + first.kind + "/*"}, {"delayMs", 800}, {"times", 1}});
+        root->openIncident(first.key(), "Incidents", "Logs");
+        QTest::qWait(50);
+        awaitTask(root->selectIncident(second));
+        QTest::qWait(1200);
+        QCOMPARE(root->navigation()->currentTab(), QStringLiteral("Home"));
+        QCOMPARE(root->selectedIncident()->key(), second.key());
+    }
+
+    void refreshAfterActionRefetchesOnlyTheHeldIncident() {
+        auto root = signedInRoot();
+        const auto first = root->incidents().at(0);
+        const auto second = root->incidents().at(1);
+        awaitTask(root->selectIncident(first));
+        m_sandbox->control("DELETE", "/__sandbox/requests");
+        awaitTask(root->refreshAfterAction(first.kind, first.id));
+        const auto detailPath = [](const IncidentSummary& incident) {
+            return "/v1/mobile/incidents/" + incident.kind + "/" + incident.id;
+        };
+        const auto detailFetches = [this, &detailPath](const IncidentSummary& incident) {
+            int n = 0;
+            for (const auto& entry : m_sandbox->requestLog())
+                n += entry.toObject().value("path").toString() == detailPath(incident);
+            return n;
+        };
+        QCOMPARE(detailFetches(first), 1);
+        // Fetched after the refresh had finished.
+        QCOMPARE(m_sandbox->requestLog().last().toObject().value("path").toString(), detailPath(first));
+
+        // The responder moved on while the refresh ran: the other incident's detail is not fetched.
+        m_sandbox->control("DELETE", "/__sandbox/requests");
+        addFault(QJsonObject{{"path", "/v1/mobile/home"}, {"delayMs", 600}, {"times", 1}});
+        root->refreshAfterActionLater(first.kind, first.id);
+        QTest::qWait(50);
+        awaitTask(root->selectIncident(second));
+        waitIdle(*root);
+        QTest::qWait(200);
+        QCOMPARE(root->selectedDetail()->incident.key(), second.key());
+        QCOMPARE(detailFetches(first), 0);
+    }
+
     void failedDetailGetsTheSubstitute() {
         auto root = signedInRoot();
         IncidentSummary summary = root->incidents().at(0);

@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tollvane.Core
+import Tollvane.Ui
+import Tollvane.Incidents.Detail
+
+// The incident detail: the held incident (AppContext.selectedDetail) with every responder action
+// that applies to it and the context around it. Shows nothing while no detail is held. With
+// `showBackBar` (the Detail route) a top bar leads back to the inbox; the split pane leaves it off.
+Rectangle {
+    id: screen
+    objectName: "incident-detail-screen"
+    property bool showBackBar: false
+    // Space the window keeps below the content (the tab bar's clearance comes from it).
+    property real bottomInset: 0
+    readonly property IncidentDetailController controller: ctrl
+    readonly property int bottomOffset: Responsive.tabBarClearance(bottomInset)
+    signal back()
+
+    visible: ctrl.hasDetail
+    color: Theme.colors.background
+    Accessible.role: Accessible.Pane
+    Accessible.name: "Incident"
+
+    IncidentDetailController {
+        id: ctrl
+    }
+
+    SubScreenNavBar {
+        id: navBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        visible: screen.showBackBar
+        height: visible ? implicitHeight : 0
+        backLabel: "Inbox"
+        title: "Incident"
+        backButtonId: "btn-detail-back"
+        onBack: screen.back()
+    }
+
+    Flickable {
+        id: flick
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: navBar.bottom
+        anchors.bottom: parent.bottom
+        clip: true
+        contentWidth: width
+        contentHeight: content.implicitHeight + 20 + trailingSpace
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        // With the sticky bar the content ends 148 units (or the bar's height when it is taller)
+        // plus the bar's bottom offset above the bottom, so nothing hides behind the bar.
+        readonly property real trailingSpace: sticky.visible
+            ? Math.max(148, sticky.height + 16) + screen.bottomOffset : screen.bottomOffset + 8
+
+        ColumnLayout {
+            id: content
+            x: Math.max(16, (flick.width - width) / 2)
+            y: 20
+            width: Math.min(flick.width - 32, 880)
+            spacing: 16
+
+            DetailHero {
+                Layout.fillWidth: true
+                controller: ctrl
+            }
+            DetailActionChips {
+                Layout.fillWidth: true
+                controller: ctrl
+            }
+            CalloutCard {
+                objectName: "detail-success"
+                Layout.fillWidth: true
+                visible: ctrl.successMessage.length > 0
+                tone: "success"
+                variant: "tinted"
+                compact: true
+                bottomInset: 0
+                bottomPadding: 12
+                title: "Updated"
+                message: ctrl.successMessage
+            }
+            CalloutCard {
+                objectName: "detail-error"
+                Layout.fillWidth: true
+                visible: ctrl.errorMessage.length > 0 && ctrl.can.stickyBar !== true
+                tone: "danger"
+                variant: "tinted"
+                compact: true
+                bottomInset: 0
+                bottomPadding: 12
+                title: "Action failed"
+                message: ctrl.errorMessage
+            }
+            DetailPanels {
+                Layout.fillWidth: true
+                visible: ctrl.openPanel.length > 0 || ctrl.bridgePanelOpen
+                controller: ctrl
+            }
+            DetailTasksRoles {
+                objectName: "detail-tasks-roles"
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                visible: ctrl.declared
+                controller: ctrl
+            }
+            DetailContextLists {
+                Layout.fillWidth: true
+                visible: ctrl.recentChanges.length > 0 || ctrl.linkedIncidents.length > 0
+                         || ctrl.similarIncidents.length > 0
+                controller: ctrl
+            }
+            DetailTimeline {
+                Layout.fillWidth: true
+                controller: ctrl
+            }
+        }
+    }
+
+    DetailStickyBar {
+        id: sticky
+        objectName: "detail-sticky-bar"
+        visible: ctrl.can.stickyBar === true
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: screen.bottomOffset
+        width: Math.min(parent.width - 32, 880)
+        controller: ctrl
+    }
+}

@@ -1,0 +1,241 @@
+#include "home_controller.h"
+
+#include <application_root.h>
+#include <navigation_routes.h>
+
+#include <QFile>
+
+namespace tollvane::incidents::home {
+
+namespace routes = core::routes;
+
+namespace {
+
+QString tabName(const char* name) {
+    return QString::fromLatin1(name);
+}
+
+// The first of the names that the bundled icon set has.
+QString bundledIcon(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        if (QFile::exists(QStringLiteral(":/assets/icons/%1.svg").arg(QLatin1String(name))))
+            return QString::fromLatin1(name);
+    }
+    return QString::fromLatin1(*std::prev(names.end()));
+}
+
+// Starts an action coroutine whose result nobody waits for.
+void start(QCoro::Task<bool> task) {
+    [](QCoro::Task<bool> inner) -> QCoro::Task<> {
+        try {
+            co_await std::move(inner);
+        } catch (...) {
+        }
+    }(std::move(task));
+}
+
+} // namespace
+
+HomeController::HomeController(QObject* parent) : HomeController(core::ApplicationRoot::instance(), parent) {}
+
+HomeController::HomeController(core::ApplicationRoot* root, QObject* parent) : QObject(parent) {
+    attachRoot(root);
+}
+
+void HomeController::attachRoot(core::ApplicationRoot* root) {
+    m_root = root;
+    if (!root) {
+        apply(HomeInputs{});
+        return;
+    }
+    using core::ApplicationRoot;
+    connect(root, &ApplicationRoot::workspaceDataChanged, this, &HomeController::scheduleRecompute);
+    connect(root, &ApplicationRoot::sessionChanged, this, &HomeController::scheduleRecompute);
+    connect(root, &ApplicationRoot::workspaceErrorChanged, this, &HomeController::workspaceErrorChanged);
+    QAbstractItemModel* feed = root->incidentModel();
+    connect(feed, &QAbstractItemModel::rowsInserted, this, &HomeController::scheduleRecompute);
+    connect(feed, &QAbstractItemModel::rowsRemoved, this, &HomeController::scheduleRecompute);
+    connect(feed, &QAbstractItemModel::rowsMoved, this, &HomeController::scheduleRecompute);
+    connect(feed, &QAbstractItemModel::dataChanged, this, &HomeController::scheduleRecompute);
+    connect(feed, &QAbstractItemModel::modelReset, this, &HomeController::scheduleRecompute);
+    recompute();
+}
+
+void HomeController::setInputs(const HomeInputs& inputs) {
+    apply(inputs);
+}
+
+// A feed diff reports row by row; the dashboard follows once per event-loop turn.
+void HomeController::scheduleRecompute() {
+    if (m_recomputeQueued)
+        return;
+    m_recomputeQueued = true;
+    QMetaObject::invokeMethod(this, &HomeController::recompute, Qt::QueuedConnection);
+}
+
+void HomeController::recompute() {
+    m_recomputeQueued = false;
+    if (m_root)
+        apply(readRoot());
+}
+
+HomeInputs HomeController::readRoot() const {
+    HomeInputs inputs;
+    inputs.counts = m_root->counts();
+    inputs.incidents = m_root->incidents();
+    inputs.pagingReady = m_root->mobileSetup().pagingReady;
+    inputs.readOnly = m_root->readOnly();
+    const QVariantMap onCall = m_root->onCallNowMap();
+    inputs.onCallNow = client::OnCallNow::fromJson(QJsonObject::fromVariantMap(onCall));
+    for (const QVariant& check : m_root->checksList())
+        inputs.checkStatuses.append(check.toMap().value(QStringLiteral("status")).toString());
+    if (const auto& orgId = m_root->selectedOrg()) {
+        for (const auto& membership : m_root->memberships()) {
+            if (membership.id == *orgId) {
+                inputs.workspaceName = membership.name;
+                break;
+            }
+        }
+    }
+    return inputs;
+}
+
+void HomeController::apply(const HomeInputs& inputs) {
+    m_inputs = inputs;
+    m_summary = summarizeHome(inputs);
+    m_attention.setItems(m_summary.attention);
+    emit changed();
+}
+
+QString HomeController::priorityKey() const {
+    return m_summary.priorityIncident ? m_summary.priorityIncident->key() : QString();
+}
+
+QString HomeController::priorityTitle() const {
+    return m_summary.priorityIncident ? m_summary.priorityIncident->title : QString();
+}
+
+QString HomeController::prioritySummary() const {
+    return m_summary.priorityIncident ? m_summary.priorityIncident->summary : QString();
+}
+
+QString HomeController::workspaceError() const {
+    return m_root ? m_root->workspaceError() : QString();
+}
+
+QVariantMap HomeController::icons() const {
+    static const QVariantMap names{
+        {QStringLiteral("declare"), bundledIcon({"megaphone", "siren"})},
+        {QStringLiteral("aiTriage"), bundledIcon({"sparkles", "zap"})},
+        {QStringLiteral("override"), bundledIcon({"arrow-left-right", "repeat", "users"})},
+        {QStringLiteral("uptime"), bundledIcon({"activity"})},
+        {QStringLiteral("firing"), bundledIcon({"flame", "siren"})},
+        {QStringLiteral("investigating"), bundledIcon({"search"})},
+        {QStringLiteral("acknowledged"), bundledIcon({"circle-check", "check"})},
+        {QStringLiteral("shield"), bundledIcon({"shield"})},
+        {QStringLiteral("security"), bundledIcon({"shield-check", "shield"})},
+        {QStringLiteral("quiet"), bundledIcon({"leaf"})},
+    };
+    return names;
+}
+
+QCoro::Task<bool> HomeController::openTopIncidentTask() {
+    if (m_recomputeQueued)
+        recompute();
+    if (!m_root)
+        co_return false;
+    if (!m_summary.topIncidentKey)
+        co_return openInbox();
+    co_return co_await m_root->openIncidentTask(*m_summary.topIncidentKey, tabName(routes::Incidents),
+                                                tabName(routes::Detail));
+}
+
+QCoro::Task<bool> HomeController::aiTriageTask() {
+    if (m_recomputeQueued)
+        recompute();
+    if (!m_root)
+        co_return false;
+    if (!m_summary.priorityIncident)
+        co_return m_root->navigation()->navigate(tabName(routes::Observe), tabName(routes::AiTriage));
+    co_return co_await m_root->openIncidentTask(m_summary.priorityIncident->key(), tabName(routes::Observe),
+                                                tabName(routes::AiTriage));
+}
+
+QCoro::Task<bool> HomeController::openPriorityTask(QString tab, QString route) {
+    if (m_recomputeQueued)
+        recompute();
+    if (!m_root || !m_summary.priorityIncident)
+        co_return false;
+    co_return co_await m_root->openIncidentTask(m_summary.priorityIncident->key(), tab, route);
+}
+
+void HomeController::openTopIncident() {
+    start(openTopIncidentTask());
+}
+
+void HomeController::openAiTriage() {
+    start(aiTriageTask());
+}
+
+void HomeController::openPriority(const QString& tab, const QString& route) {
+    start(openPriorityTask(tab, route));
+}
+
+bool HomeController::openInbox() {
+    return m_root && m_root->navigation()->navigateIncidentsScreen(tabName(routes::Inbox));
+}
+
+bool HomeController::openDeclare() {
+    if (!m_root || m_root->readOnly())
+        return false;
+    return m_root->navigation()->navigateIncidentsScreen(tabName(routes::Declare));
+}
+
+bool HomeController::openOnCall() {
+    return m_root && m_root->navigation()->navigate(tabName(routes::OnCall));
+}
+
+bool HomeController::openObserve(const QString& route) {
+    return m_root && m_root->navigation()->navigate(tabName(routes::Observe), route);
+}
+
+bool HomeController::openSetup() {
+    return m_root && m_root->navigation()->navigate(tabName(routes::You), tabName(routes::Setup));
+}
+
+void HomeController::activateAttention(const QString& id) {
+    if (id == QLatin1String("setup"))
+        openSetup();
+    else if (id == QLatin1String("incidents"))
+        openTopIncident();
+    else if (id == QLatin1String("uptime"))
+        openObserve(tabName(routes::Status));
+}
+
+void HomeController::retry() {
+    if (m_root)
+        m_root->refreshWorkspaceData();
+}
+
+void HomeController::refresh() {
+    if (!m_root || m_refreshing)
+        return;
+    setRefreshing(true);
+    [](QPointer<HomeController> self, QPointer<core::ApplicationRoot> root) -> QCoro::Task<> {
+        try {
+            co_await root->refreshWorkspace();
+        } catch (...) {
+        }
+        if (self)
+            self->setRefreshing(false);
+    }(this, m_root);
+}
+
+void HomeController::setRefreshing(bool refreshing) {
+    if (m_refreshing == refreshing)
+        return;
+    m_refreshing = refreshing;
+    emit refreshingChanged();
+}
+
+} // namespace tollvane::incidents::home

@@ -1,13 +1,16 @@
 #include "application_badge_host.h"
+#include "status_notifier_item.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QImage>
 #include <QVariantMap>
 
 namespace tollvane::host {
 
 namespace {
 
+// The launcher entry's count: the signal docks and task bars listen to, keyed by the desktop file.
 class LauncherEntryBadge final : public core::ApplicationBadge {
 public:
     explicit LauncherEntryBadge(const QString& desktopFileId)
@@ -35,10 +38,29 @@ private:
     int m_count = -1;
 };
 
+// The tray icon where the desktop has a tray, and the launcher entry's count where one is offered.
+class DesktopBadge final : public core::ApplicationBadge {
+public:
+    DesktopBadge(const QString& desktopFileId, std::function<void()> activate)
+        : m_launcher(desktopFileId)
+        , m_tray(QDBusConnection::sessionBus(), desktopFileId,
+                 QImage(QStringLiteral(":/assets/app-icons/128x128.png")), std::move(activate)) {}
+
+    void setBadgeCount(int count) override {
+        m_tray.setCount(count);
+        m_launcher.setBadgeCount(count);
+    }
+
+private:
+    LauncherEntryBadge m_launcher;
+    StatusNotifierItem m_tray;
+};
+
 } // namespace
 
-std::unique_ptr<core::ApplicationBadge> createApplicationBadge(const QString& desktopFileId) {
-    return std::make_unique<LauncherEntryBadge>(desktopFileId);
+std::unique_ptr<core::ApplicationBadge> createApplicationBadge(const QString& desktopFileId,
+                                                               std::function<void()> activate) {
+    return std::make_unique<DesktopBadge>(desktopFileId, std::move(activate));
 }
 
 } // namespace tollvane::host

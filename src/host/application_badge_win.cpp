@@ -9,11 +9,16 @@ namespace {
 
 class TrayBadge final : public core::ApplicationBadge {
 public:
-    TrayBadge() {
+    explicit TrayBadge(std::function<void()> activate) {
         if (!QSystemTrayIcon::isSystemTrayAvailable())
             return;
         m_tray = std::make_unique<QSystemTrayIcon>(QApplication::windowIcon());
         m_tray->setToolTip(QStringLiteral("Tollvane"));
+        QObject::connect(m_tray.get(), &QSystemTrayIcon::activated, m_tray.get(),
+                         [activate = std::move(activate)](QSystemTrayIcon::ActivationReason reason) {
+                             if (activate && reason != QSystemTrayIcon::Context)
+                                 activate();
+                         });
         m_tray->show();
     }
 
@@ -30,8 +35,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<core::ApplicationBadge> createApplicationBadge(const QString&) {
-    return std::make_unique<TrayBadge>();
+std::unique_ptr<core::ApplicationBadge> createApplicationBadge(const QString&,
+                                                               std::function<void()> activate) {
+    return std::make_unique<TrayBadge>(std::move(activate));
 }
 
 } // namespace tollvane::host

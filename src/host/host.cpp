@@ -16,10 +16,15 @@
 
 #include <tollvane/build_settings.h>
 
-#include <QDesktopServices>
+#ifdef TOLLVANE_DEVELOPMENT_BUILD
+#include "automation_channel.h"
+#include "development_api_url.h"
+#endif
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
@@ -74,7 +79,7 @@ int run(int argc, char** argv) {
 
     // Facilities, in this order: single instance, outbound-link opening, notifications, deep links.
     auto singleInstance = SingleInstance::create(QString::fromUtf8(build::identifier));
-    core::setSystemUrlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
+    core::setSystemUrlOpener([](const QUrl& url) { return openWithSystemHandler(url); });
     auto notifications = createNotificationCenter();
     core::DeepLinks deepLinks;
 
@@ -105,9 +110,16 @@ int run(int argc, char** argv) {
     ui::ThemeController::setInstance(&theme);
     theme.load();
 
-    // The application context: QML sees it as AppContext.
-    const auto badge = createApplicationBadge(QString::fromUtf8(build::identifier));
-    core::ApplicationRoot root{core::ApplicationRootOptions()};
+    // The application context: QML sees it as AppContext. A click on the tray icon brings the
+    // main window forward.
+    QPointer<QQuickWindow> mainWindow;
+    const auto badge = createApplicationBadge(QString::fromUtf8(build::identifier),
+                                              [&mainWindow] { restoreAndFocus(mainWindow); });
+    core::ApplicationRootOptions rootOptions;
+#ifdef TOLLVANE_DEVELOPMENT_BUILD
+    rootOptions.apiBaseUrl = developmentApiBaseUrl();
+#endif
+    core::ApplicationRoot root{rootOptions};
     core::ApplicationRoot::setInstance(&root);
     root.attachNotifications(notifications.get());
     root.setBadge(badge.get());
@@ -122,6 +134,11 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", SHELL_FAILED);
         return 1;
     }
+    mainWindow = window;
+#ifdef TOLLVANE_DEVELOPMENT_BUILD
+    // End-to-end tests drive the window through this channel; it exists only when asked for.
+    const auto automation = AutomationChannel::fromEnvironment(window);
+#endif
     if constexpr (build::development) {
         // Start-up measurement for the benchmarks: report the first frame and leave.
         if (qEnvironmentVariableIsSet("TOLLVANE_EXIT_AFTER_FIRST_FRAME")) {

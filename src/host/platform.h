@@ -3,6 +3,7 @@
 #include "notification_center.h"
 #include "system_appearance.h"
 
+#include <QUrl>
 #include <memory>
 
 namespace tollvane::host {
@@ -13,5 +14,9 @@ std::unique_ptr<core::NotificationCenter> createNotificationCenter(QObject* pare
 
 // The desktop's colour scheme and reduced-motion setting, kept current where the system reports changes.
 std::unique_ptr<ui::SystemAppearance> createSystemAppearance(QObject* parent = nullptr);
+
+// Hands an (already vetted) URL to the system's default handler. On Linux, where the windowing
+// plugin has no handler of its own (offscreen, minimal), it goes to xdg-open as one argument.
+bool openWithSystemHandler(const QUrl& url);
 
 } // namespace tollvane::host

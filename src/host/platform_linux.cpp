@@ -7,7 +7,9 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QDesktopServices>
 #include <QHash>
+#include <QProcess>
 
 namespace tollvane::host {
 
@@ -149,6 +151,12 @@ private:
 };
 
 } // namespace
+
+bool openWithSystemHandler(const QUrl& url) {
+    if (QDesktopServices::openUrl(url))
+        return true;
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+}
 
 std::unique_ptr<core::NotificationCenter> createNotificationCenter(QObject* parent) {
     return std::make_unique<DBusNotificationCenter>(parent);

@@ -2,6 +2,7 @@
 // the apps-use-light-theme and client-area-animation settings.
 #include "platform.h"
 
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QSettings>
@@ -69,6 +70,10 @@ std::unique_ptr<core::NotificationCenter> createNotificationCenter(QObject* pare
 
 std::unique_ptr<ui::SystemAppearance> createSystemAppearance(QObject* parent) {
     return std::make_unique<WindowsAppearance>(parent);
+}
+
+bool openWithSystemHandler(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace tollvane::host

@@ -1,0 +1,38 @@
+#include "development_api_url.h"
+
+#include <api_config.h>
+#include <client_errors.h>
+
+#include <QUrl>
+#include <cstdio>
+
+namespace tollvane::host {
+
+std::optional<QString> acceptedApiOrigin(const QString& value) {
+    const QUrl url(value.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        url.host().isEmpty() || !url.userInfo().isEmpty() ||
+        (!url.path().isEmpty() && url.path() != QLatin1String("/")) || url.hasQuery() || url.hasFragment())
+        return std::nullopt;
+    QString origin = url.toString(QUrl::RemovePath | QUrl::FullyEncoded);
+    try {
+        client::assertApiHostAllowedWhenPinned(origin);
+    } catch (const client::ClientError&) {
+        return std::nullopt;
+    }
+    return origin;
+}
+
+std::optional<QString> developmentApiBaseUrl() {
+    const QString value = qEnvironmentVariable(API_BASE_URL_VARIABLE);
+    if (value.isEmpty())
+        return std::nullopt;
+    auto origin = acceptedApiOrigin(value);
+    if (!origin)
+        std::fprintf(stderr, "%s is not an API origin this build may use; using the built-in one\n",
+                     API_BASE_URL_VARIABLE);
+    return origin;
+}
+
+} // namespace tollvane::host

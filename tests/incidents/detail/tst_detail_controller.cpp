@@ -1,0 +1,420 @@
+// The incident detail controller against the in-process sandbox through a real application root:
+// the actions and their refresh, failures, the context lists, task rollback, role replacement, the
+// handoff, and the two guards that keep one incident's input and answers away from another.
+
+#include "../../client/sandbox_fixture.h"
+
+#include <application_root.h>
+#include <incident_detail_controller.h>
+#include <secure_store.h>
+#include <stored_session.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace tollvane;
+using core::ApplicationRoot;
+using incidents::IncidentDetailController;
+using sandbox_fixture::SandboxFixture;
+
+namespace {
+
+// The logged requests whose path matches, in order.
+QList<QJsonObject> requestsTo(const QJsonArray& log, const QString& method, const QString& path) {
+    QList<QJsonObject> out;
+    for (const auto& value : log) {
+        const QJsonObject entry = value.toObject();
+        if (entry.value("method").toString() == method && entry.value("path").toString() == path)
+            out.append(entry);
+    }
+    return out;
+}
+
+int indexOf(const QJsonArray& log, const QString& method, const QString& path, int from = 0) {
+    for (int i = from; i < log.size(); ++i) {
+        const QJsonObject entry = log.at(i).toObject();
+        if (entry.value("method").toString() == method && entry.value("path").toString() == path)
+            return i;
+    }
+    return -1;
+}
+
+QJsonObject bodyOf(const QJsonObject& entry) {
+    return QJsonDocument::fromJson(entry.value("body").toString().toUtf8()).object();
+}
+
+} // namespace
+
+class TestDetailController : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SandboxFixture> m_sandbox;
+    std::unique_ptr<core::MemorySecureStore> m_secure;
+    std::unique_ptr<core::MemoryKeyValueStore> m_keyValue;
+    std::unique_ptr<ApplicationRoot> m_root;
+    std::unique_ptr<IncidentDetailController> m_ctrl;
+
+    void signIn(const char* email = sandbox_fixture::kResponder) {
+        core::ApplicationRootOptions options;
+        options.apiBaseUrl = m_sandbox->baseUrl();
+        options.secureStore = m_secure.get();
+        options.keyValueStore = m_keyValue.get();
+        m_root = std::make_unique<ApplicationRoot>(options);
+        ApplicationRoot::setInstance(m_root.get());
+        awaitTask(m_root->start());
+        const QString token = QString(email) == sandbox_fixture::kResponder ? m_sandbox->token()
+                                                                            : m_sandbox->issueSession(email);
+        awaitTask(m_root->completeSignIn(token, QString::fromUtf8(email)));
+        waitIdle();
+        m_ctrl = std::make_unique<IncidentDetailController>();
+    }
+
+    void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 15000); }
+
+    client::IncidentSummary summaryOf(const QString& key) {
+        for (const auto& incident : m_root->incidents())
+            if (incident.key() == key)
+                return incident;
+        client::ListIncidentsOptions options;
+        options.status = QStringLiteral("all");
+        const client::IncidentFeed feed = awaitTask(m_root->client().listIncidents(options));
+        for (const auto& incident : feed.incidents)
+            if (incident.key() == key)
+                return incident;
+        qFatal("no incident %s", qPrintable(key));
+    }
+
+    // Makes `key` the held detail and waits until the controller follows it and its context settled.
+    void hold(const QString& key, bool withExtras = true) {
+        awaitTask(m_root->selectIncident(summaryOf(key)));
+        QCOMPARE(m_ctrl->incidentKey(), key);
+        if (withExtras && key.startsWith(QLatin1String("declared:")))
+            QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->taskList().isEmpty() || !m_ctrl->roleList().isEmpty(), 10000);
+        QTest::qWait(100);
+    }
+
+    void clearLog() { m_sandbox->control("DELETE", "/__sandbox/requests"); }
+    void addFault(const QJsonObject& rule) { m_sandbox->control("POST", "/__sandbox/faults", rule); }
+    void waitForAction() { QTRY_VERIFY_WITH_TIMEOUT(m_ctrl->busyAction().isEmpty(), 15000); }
+
+private slots:
+    void initTestCase() { m_sandbox = std::make_unique<SandboxFixture>(); }
+
+    void init() {
+        core::clearSessionMemory();
+        m_sandbox->resetAndSignIn();
+        m_secure = std::make_unique<core::MemorySecureStore>();
+        m_keyValue = std::make_unique<core::MemoryKeyValueStore>();
+    }
+
+    void cleanup() {
+        m_ctrl.reset();
+        if (m_root)
+            waitIdle();
+        ApplicationRoot::setInstance(nullptr);
+        m_root.reset();
+        m_sandbox->control("DELETE", "/__sandbox/faults");
+    }
+
+    void acknowledgeSendsTheNoteAndRefetchesTheDetail() {
+        signIn();
+        hold(QStringLiteral("alert:al_1042"));
+        QVERIFY(m_ctrl->can().value("acknowledge").toBool());
+        clearLog();
+        m_ctrl->setNoteText(QStringLiteral("  Rolling back the deploy  "));
+        m_ctrl->acknowledge();
+        QCOMPARE(m_ctrl->busyAction(), QStringLiteral("ack"));
+        waitForAction();
+        QCOMPARE(m_ctrl->successMessage(), QStringLiteral("Incident acknowledged."));
+        QCOMPARE(m_ctrl->errorMessage(), QString());
+        QCOMPARE(m_ctrl->noteText(), QString());
+
+        const QJsonArray log = m_sandbox->requestLog();
+        const int ack = indexOf(log, "POST", "/v1/mobile/incidents/alert/al_1042/acknowledge");
+        QVERIFY(ack >= 0);
+        QCOMPARE(bodyOf(log.at(ack).toObject()), (QJsonObject{{"note", "Rolling back the deploy"}}));
+        // The refresh, then the detail fetched again after the answer.
+        QVERIFY(indexOf(log, "GET", "/v1/mobile/home", ack) > ack);
+        QVERIFY(indexOf(log, "GET", "/v1/mobile/incidents/alert/al_1042", ack) > ack);
+        QCOMPARE(m_ctrl->detail()->incident.status, QStringLiteral("acknowledged"));
+        QVERIFY(!m_ctrl->can().value("acknowledge").toBool());
+    }
+
+    // The service's message is shown, the busy key is cleared and nothing is refreshed.
+    void failedActionShowsTheServiceMessageWithoutRefresh() {
+        signIn();
+        hold(QStringLiteral("alert:al_1042"));
+        addFault(QJsonObject{{"path", "/v1/mobile/incidents/alert/al_1042/snooze"},
+                             {"status", 409},
+                             {"body", QJsonObject{{"message", "Snooze window already set"}}}});
+        clearLog();
+        m_ctrl->setNoteText(QStringLiteral("kept"));
+        m_ctrl->snooze();
+        QCOMPARE(m_ctrl->busyAction(), QStringLiteral("snooze"));
+        waitForAction();
+        QCOMPARE(m_ctrl->errorMessage(), QStringLiteral("Snooze window already set"));
+        QCOMPARE(m_ctrl->successMessage(), QString());
+        QCOMPARE(m_ctrl->noteText(), QStringLiteral("kept"));
+        QTest::qWait(200);
+        const QJsonArray log = m_sandbox->requestLog();
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log.at(0).toObject().value("path").toString(),
+                 QStringLiteral("/v1/mobile/incidents/alert/al_1042/snooze"));
+
+        // The next action clears the old failure before it runs.
+        m_ctrl->escalate();
+        QCOMPARE(m_ctrl->errorMessage(), QString());
+        waitForAction();
+        QCOMPARE(m_ctrl->successMessage(), QStringLiteral("Escalated to next responder level."));
+        const auto escalations =
+            requestsTo(m_sandbox->requestLog(), "POST", "/v1/mobile/incidents/alert/al_1042/escalate");
+        QCOMPARE(escalations.size(), 1);
+        QCOMPARE(bodyOf(escalations.constFirst()).value("reason").toString(),
+                 QStringLiteral("Manually escalated from Tollvane mobile"));
+    }
+
+    void declaredContextAndCapabilities() {
+        signIn();
+        hold(QStringLiteral("declared:inc_3012"));
+        QTRY_VERIFY(!m_ctrl->recentChangeList().isEmpty());
+        QTRY_COMPARE(m_ctrl->linkedIncidents().size(), 3);
+        QTRY_COMPARE(m_ctrl->similarIncidents().size(), 2);
+        QCOMPARE(m_ctrl->roleList().size(), 3);
+        QCOMPARE(m_ctrl->taskList().size(), 4);
+        QVERIFY(m_ctrl->recentChangeList().size() <= 6);
+        for (qsizetype i = 1; i < m_ctrl->recentChangeList().size(); ++i)
+            QVERIFY(m_ctrl->recentChangeList().at(i - 1).atMs >= m_ctrl->recentChangeList().at(i).atMs);
+        QCOMPARE(
+            m_ctrl->linkedIncidents().constFirst().toMap().value("subtitle").toString().section(" · ", 0, 0),
+            QStringLiteral("caused by"));
+        QCOMPARE(m_ctrl->bridgeMode(), QStringLiteral("join"));
+        QCOMPARE(m_ctrl->tasksRolesLabel(), QStringLiteral("Tasks & Roles (4 tasks · 3 roles)"));
+        const QVariantMap can = m_ctrl->can();
+        for (const char* name : {"resolve", "addNote", "snooze", "escalate", "reassign", "changeSeverity",
+                                 "responsePlay", "stages", "merge", "comms", "stickyBar"})
+            QVERIFY2(can.value(name).toBool(), name);
+    }
+
+    // An incident of the workspace itself with no environment: recent changes of production,
+    // asked without a service.
+    void workspaceIncidentAsksForProductionWithoutService() {
+        signIn();
+        clearLog();
+        hold(QStringLiteral("declared:inc_3005"), false);
+        QTRY_VERIFY(!requestsTo(m_sandbox->requestLog(), "GET", "/v1/change-events").isEmpty());
+        const QJsonArray log = m_sandbox->requestLog();
+        const auto recent = requestsTo(log, "GET", "/v1/insights/incident-timeline");
+        const auto events = requestsTo(log, "GET", "/v1/change-events");
+        QCOMPARE(recent.size(), 1);
+        QCOMPARE(events.size(), 1);
+        for (const auto& entry : {recent.constFirst(), events.constFirst()}) {
+            const QUrlQuery query(entry.value("query").toString());
+            QCOMPARE(query.queryItemValue("env"), QStringLiteral("production"));
+            QCOMPARE(query.queryItemValue("minutes"), QStringLiteral("1440"));
+            QVERIFY2(!query.hasQueryItem("service"), qPrintable(entry.value("query").toString()));
+        }
+        // Resolved declared: no snooze, escalate or resolve, but reassign, comms and notes.
+        const QVariantMap can = m_ctrl->can();
+        QVERIFY(!can.value("snooze").toBool() && !can.value("escalate").toBool() &&
+                !can.value("resolve").toBool());
+        QVERIFY(can.value("reassign").toBool() && can.value("comms").toBool() &&
+                can.value("addNote").toBool());
+        QCOMPARE(m_ctrl->bridgeMode(), QStringLiteral("start"));
+    }
+
+    void rejectedTaskToggleFlipsBack() {
+        signIn();
+        hold(QStringLiteral("declared:inc_3012"));
+        addFault(QJsonObject{
+            {"path", "/v1/incident-ops/incidents/inc_3012/tasks/task_3"}, {"status", 500}, {"delayMs", 300}});
+        const auto doneOf = [this](const QString& id) {
+            for (const auto& task : m_ctrl->taskList())
+                if (task.id == id)
+                    return task.done;
+            return false;
+        };
+        QVERIFY(!doneOf("task_3"));
+        m_ctrl->toggleTask(QStringLiteral("task_3"));
+        QVERIFY(doneOf("task_3")); // at once, before the answer
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !requestsTo(m_sandbox->requestLog(), "PATCH", "/v1/incident-ops/incidents/inc_3012/tasks/task_3")
+                 .isEmpty(),
+            5000);
+        QTRY_VERIFY(!doneOf("task_3"));
+        QCOMPARE(m_ctrl->errorMessage(), QString());
+
+        // Accepted: the new state stays.
+        m_sandbox->control("DELETE", "/__sandbox/faults");
+        m_ctrl->toggleTask(QStringLiteral("task_4"));
+        QTest::qWait(500);
+        QVERIFY(doneOf("task_4"));
+    }
+
+    void sameRoleTwiceKeepsOnePillWithTheSecondAssignee() {
+        signIn();
+        hold(QStringLiteral("declared:inc_3012"));
+        const int before = static_cast<int>(m_ctrl->roleList().size());
+        m_ctrl->setRoleName(QStringLiteral("Liaison"));
+        m_ctrl->setRoleEmail(QStringLiteral("marco.bianchi.acme.example"));
+        QVERIFY(!m_ctrl->canAssignRole());
+        m_ctrl->assignRole(); // refused: no at sign
+        QCOMPARE(m_ctrl->busyAction(), QString());
+        for (const char* email : {"Marco.Bianchi@acme.example", " sam.ortiz@acme.example "}) {
+            m_ctrl->setRoleName(QStringLiteral(" Liaison "));
+            m_ctrl->setRoleEmail(QString::fromUtf8(email));
+            QVERIFY(m_ctrl->canAssignRole());
+            m_ctrl->assignRole();
+            waitForAction();
+            QCOMPARE(m_ctrl->successMessage(), QStringLiteral("Incident role assigned."));
+            QCOMPARE(m_ctrl->roleName(), QString());
+        }
+        QCOMPARE(m_ctrl->roleList().size(), before + 1);
+        QCOMPARE(m_ctrl->roleList().constLast().roleName, QStringLiteral("Liaison"));
+        QCOMPARE(m_ctrl->roleList().constLast().assigneeEmail, QStringLiteral("sam.ortiz@acme.example"));
+        const auto posts =
+            requestsTo(m_sandbox->requestLog(), "POST", "/v1/incident-ops/incidents/inc_3012/roles");
+        QCOMPARE(bodyOf(posts.constFirst()).value("assigneeEmail").toString(),
+                 QStringLiteral("marco.bianchi@acme.example"));
+    }
+
+    void statusPageCommsTexts() {
+        signIn();
+        hold(QStringLiteral("declared:inc_3012"));
+        m_ctrl->togglePanel(QStringLiteral("comms"));
+        m_ctrl->setCommsChannel(QStringLiteral("status_page"));
+        QCOMPARE(m_ctrl->commsSubmitLabel(), QStringLiteral("Publish to status page"));
+        m_ctrl->setCommsMessage(QStringLiteral("  Payments recovering  "));
+        m_ctrl->submitComms();
+        waitForAction();
+        QCOMPARE(m_ctrl->successMessage(), QStringLiteral("Published to status page & subscribers."));
+        QCOMPARE(m_ctrl->openPanel(), QString());
+        QCOMPARE(m_ctrl->commsMessage(), QString());
+        const auto posts =
+            requestsTo(m_sandbox->requestLog(), "POST", "/v1/declared-incidents/inc_3012/comms");
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(bodyOf(posts.constFirst()).value("channel").toString(), QStringLiteral("status_page"));
+        QCOMPARE(bodyOf(posts.constFirst()).value("message").toString(),
+                 QStringLiteral("Payments recovering"));
+    }
+
+    void responsePlaysLoadOnFirstOpening() {
+        signIn();
+        hold(QStringLiteral("declared:inc_3012"));
+        clearLog();
+        m_ctrl->togglePanel(QStringLiteral("play"));
+        QVERIFY(m_ctrl->templatesLoading());
+        QTRY_VERIFY(!m_ctrl->templatesLoading());
+        QCOMPARE(m_ctrl->templates().size(), 3);
+        QCOMPARE(m_ctrl->templates().constFirst().toMap().value("subtitle").toString(),
+                 QStringLiteral("P1 · 5 tasks"));
+        m_ctrl->togglePanel(QStringLiteral("play"));
+        m_ctrl->togglePanel(QStringLiteral("play"));
+        QCOMPARE(requestsTo(m_sandbox->requestLog(), "GET", "/v1/incident-ops/templates").size(), 1);
+        m_ctrl->applyPlay(QStringLiteral("tpl_degraded"));
+        waitForAction();
+        QCOMPARE(m_ctrl->successMessage(),
+                 QString::fromUtf8("Applied response play \u201CPartial degradation\u201D."));
+        QCOMPARE(m_ctrl->openPanel(), QString());
+    }
+
+    void handoffCopiesTextWithTheShortLink() {
+        signIn();
+        hold(QStringLiteral("declared:inc_3012"));
+        const QString text = awaitTask(m_ctrl->handoffTextTask());
+        QVERIFY(text.startsWith(QStringLiteral("EU card payments failing at checkout")));
+        const QString consoleLine = text.section(QLatin1Char('\n'), -1);
+        QVERIFY2(consoleLine.startsWith(QStringLiteral("Console: ") + m_sandbox->baseUrl() +
+                                        QStringLiteral("/s/")),
+                 qPrintable(consoleLine));
+
+        // The short link refused: the console URL itself.
+        addFault(QJsonObject{{"path", "/v1/short-links"}, {"status", 500}});
+        const QString fallback = awaitTask(m_ctrl->handoffTextTask());
+        QCOMPARE(fallback.section(QLatin1Char('\n'), -1),
+                 QStringLiteral("Console: ") + *m_ctrl->detail()->incident.consoleUrl);
+
+        m_ctrl->handoff();
+        QTRY_COMPARE(m_ctrl->successMessage(), QStringLiteral("Handoff copied to the clipboard."));
+        QCOMPARE(QGuiApplication::clipboard()->text(), fallback);
+    }
+
+    void readOnlyRoleActsOnNothing() {
+        signIn("viewer@acme.example");
+        QVERIFY(m_root->readOnly());
+        hold(QStringLiteral("alert:al_1042"));
+        const QVariantMap can = m_ctrl->can();
+        for (const char* name : {"acknowledge", "resolve", "addNote", "snooze", "escalate", "stickyBar"})
+            QVERIFY2(!can.value(name).toBool(), name);
+        clearLog();
+        m_ctrl->acknowledge();
+        m_ctrl->snooze();
+        m_ctrl->escalate();
+        QCOMPARE(m_ctrl->busyAction(), QString());
+        QTest::qWait(200);
+        QCOMPARE(m_sandbox->requestLog().size(), 0);
+    }
+
+    // Another incident becomes the held detail while the screen stays: the note, the open panel,
+    // its inputs and the messages of the first incident are gone, so nothing typed for one
+    // incident can be sent for the other.
+    void anotherIncidentResetsTheScreenState() {
+        signIn();
+        hold(QStringLiteral("declared:inc_3012"));
+        addFault(QJsonObject{{"path", "/v1/mobile/incidents/declared/inc_3012/escalate"}, {"status", 500}});
+        m_ctrl->escalate();
+        waitForAction();
+        QVERIFY(!m_ctrl->errorMessage().isEmpty());
+        m_ctrl->setNoteText(QStringLiteral("Rolled back payments-gateway"));
+        m_ctrl->togglePanel(QStringLiteral("reassign"));
+        m_ctrl->setCommanderEmail(QStringLiteral("dana.kim@acme.example"));
+        m_ctrl->setCommsMessage(QStringLiteral("draft"));
+        m_ctrl->setRoleName(QStringLiteral("Scribe"));
+
+        hold(QStringLiteral("declared:inc_3011"));
+        QCOMPARE(m_ctrl->noteText(), QString());
+        QCOMPARE(m_ctrl->openPanel(), QString());
+        QCOMPARE(m_ctrl->commanderEmail(), QString());
+        QCOMPARE(m_ctrl->commsMessage(), QString());
+        QCOMPARE(m_ctrl->roleName(), QString());
+        QCOMPARE(m_ctrl->errorMessage(), QString());
+        QCOMPARE(m_ctrl->taskList().constFirst().id, QStringLiteral("task_5")); // the new incident's own
+
+        clearLog();
+        m_ctrl->postNote(); // nothing left to post
+        m_ctrl->submitReassign();
+        QTest::qWait(200);
+        QCOMPARE(m_sandbox->requestLog().size(), 0);
+    }
+
+    // An answer that arrives after the held incident changed shows nothing on the other incident
+    // and does not fetch the first one's detail again.
+    void lateAnswerStaysWithItsIncident() {
+        signIn();
+        hold(QStringLiteral("declared:inc_3012"));
+        addFault(QJsonObject{{"path", "/v1/mobile/incidents/declared/inc_3012/snooze"}, {"delayMs", 800}});
+        QSignalSpy refreshed(m_root.get(), &ApplicationRoot::refreshFinished);
+        m_ctrl->snooze();
+        QCOMPARE(m_ctrl->busyAction(), QStringLiteral("snooze"));
+        hold(QStringLiteral("declared:inc_3011"));
+        QCOMPARE(m_ctrl->busyAction(), QString()); // the other incident's work is not shown here
+        clearLog();
+        m_ctrl->setNoteText(QStringLiteral("note for 3011"));
+        QTRY_VERIFY_WITH_TIMEOUT(!refreshed.isEmpty(), 10000); // the snooze answered and its refresh ran
+        QTest::qWait(300);
+        QCOMPARE(m_ctrl->successMessage(), QString());
+        QCOMPARE(m_ctrl->errorMessage(), QString());
+        QCOMPARE(m_ctrl->noteText(), QStringLiteral("note for 3011"));
+        QCOMPARE(m_ctrl->incidentKey(), QStringLiteral("declared:inc_3011"));
+        const QJsonArray log = m_sandbox->requestLog();
+        QCOMPARE(requestsTo(log, "GET", "/v1/mobile/incidents/declared/inc_3012").size(), 0);
+        QCOMPARE(requestsTo(log, "GET", "/v1/mobile/incidents/declared/inc_3011").size(), 0);
+    }
+};
+
+QTEST_MAIN(TestDetailController)
+#include "tst_detail_controller.moc"

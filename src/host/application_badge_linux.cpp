@@ -3,7 +3,6 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QImage>
 #include <QVariantMap>
 
 namespace tollvane::host {
@@ -44,7 +43,7 @@ public:
     DesktopBadge(const QString& desktopFileId, std::function<void()> activate)
         : m_launcher(desktopFileId)
         , m_tray(QDBusConnection::sessionBus(), desktopFileId,
-                 QImage(QStringLiteral(":/assets/app-icons/128x128.png")), std::move(activate)) {}
+                 QStringLiteral(":/assets/app-icons/128x128.png"), std::move(activate)) {}
 
     void setBadgeCount(int count) override {
         m_tray.setCount(count);

@@ -46,6 +46,7 @@ Q_IMPORT_QML_PLUGIN(Tollvane_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tollvane_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Tollvane_AuthPlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_IncidentsPlugin)
 
 namespace tollvane::host {
 

@@ -108,12 +108,12 @@ QString attentionText(int count) {
     return QStringLiteral("%1 incidents need attention").arg(count);
 }
 
-StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, const QString& id, const QImage& icon,
+StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, const QString& id, const QString& iconPath,
                                        std::function<void()> activate, QObject* parent)
     : QObject(parent)
     , m_bus(std::move(bus))
     , m_id(id)
-    , m_icon(icon)
+    , m_iconPath(iconPath)
     , m_activate(std::move(activate)) {
     registerTrayTypes();
     if (!m_bus.isConnected())
@@ -172,10 +172,15 @@ QString StatusNotifierItem::status() const {
 }
 
 TrayPixmapList StatusNotifierItem::iconPixmap() const {
-    TrayPixmapList pixmaps;
+    if (m_pixmapsCount == m_count)
+        return m_pixmaps;
+    if (m_icon.isNull())
+        m_icon.load(m_iconPath);
+    m_pixmaps.clear();
     for (const int size : ICON_SIZES)
-        pixmaps.append(trayPixmap(badgedIcon(m_icon, m_count, size)));
-    return pixmaps;
+        m_pixmaps.append(trayPixmap(badgedIcon(m_icon, m_count, size)));
+    m_pixmapsCount = m_count;
+    return m_pixmaps;
 }
 
 TrayToolTip StatusNotifierItem::toolTip() const {

@@ -65,8 +65,9 @@ class StatusNotifierItem : public QObject {
     Q_PROPERTY(QDBusObjectPath Menu READ menu CONSTANT)
 
 public:
-    // `activate` raises and focuses the main window; it runs for a primary or secondary click.
-    StatusNotifierItem(QDBusConnection bus, const QString& id, const QImage& icon,
+    // `activate` raises and focuses the main window; it runs for a primary or secondary click. The
+    // icon file is read when a tray first asks for the picture.
+    StatusNotifierItem(QDBusConnection bus, const QString& id, const QString& iconPath,
                        std::function<void()> activate, QObject* parent = nullptr);
     ~StatusNotifierItem() override;
 
@@ -104,7 +105,10 @@ private slots:
 private:
     QDBusConnection m_bus;
     QString m_id;
-    QImage m_icon;
+    QString m_iconPath;
+    mutable QImage m_icon;
+    mutable TrayPixmapList m_pixmaps; // for m_pixmapsCount
+    mutable int m_pixmapsCount = -1;
     std::function<void()> m_activate;
     QString m_serviceName;
     bool m_registered = false;

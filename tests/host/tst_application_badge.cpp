@@ -142,6 +142,7 @@ private slots:
         for (const TrayPixmap& pixmap : quietIcon) {
             QVERIFY(pixmap.width > 0 && pixmap.height > 0);
             QCOMPARE(pixmap.bytes.size(), qsizetype(pixmap.width) * pixmap.height * 4);
+            QVERIFY(pixmap.bytes.count('\0') < pixmap.bytes.size()); // the application icon, not blank
         }
 
         SignalLog log;

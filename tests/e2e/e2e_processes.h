@@ -44,6 +44,7 @@ public:
             m_process.setProgram(QStringLiteral(E2E_SANDBOX_PATH));
             m_process.setArguments({QStringLiteral("--port"), QString::number(port)});
             m_process.setProcessChannelMode(QProcess::SeparateChannels);
+            m_process.setStandardErrorFile(QProcess::nullDevice()); // its request log
             m_process.start();
             QDeadlineTimer deadline(10000);
             while (m_process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
@@ -125,7 +126,8 @@ public:
         m_process.setProgram(QStringLiteral(E2E_APP_PATH));
         m_process.setArguments(arguments);
         m_process.setProcessEnvironment(profile.environment(apiBaseUrl));
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel); // warnings show in the test's log
+        m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.start();
         m_socketName = profile.automationSocket();
     }

@@ -1,6 +1,8 @@
 #include "automation_channel.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
@@ -13,6 +15,10 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace tollvane::host {
 
@@ -62,6 +68,23 @@ Qt::KeyboardModifiers modifiersOf(const QJsonArray& names) {
     return modifiers;
 }
 
+// A socket file left behind by a process that died is removed. Any other file of that name stays,
+// and the channel does not open (listening would replace it).
+bool clearSocketPath(const QString& name) {
+#ifdef Q_OS_UNIX
+    const QString path = QDir::isAbsolutePath(name) ? name : QDir::tempPath() + QLatin1Char('/') + name;
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return true;
+    if (!S_ISSOCK(status.st_mode))
+        return false;
+    QLocalServer::removeServer(name);
+#else
+    Q_UNUSED(name);
+#endif
+    return true;
+}
+
 } // namespace
 
 AutomationChannel::AutomationChannel(QQuickWindow* window, QObject* parent)
@@ -85,8 +108,7 @@ std::unique_ptr<AutomationChannel> AutomationChannel::fromEnvironment(QQuickWind
 bool AutomationChannel::listen(const QString& name) {
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(name); // a socket file left by a process that died
-    if (!m_server->listen(name))
+    if (!clearSocketPath(name) || !m_server->listen(name))
         return false;
     connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection())

@@ -173,6 +173,19 @@ private slots:
         client.write(QByteArray(70 * 1024, 'x'));
         QTRY_COMPARE(client.state(), QLocalSocket::UnconnectedState);
     }
+
+    void neverRemovesAFileThatIsNoSocket() {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("notes.txt"));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+        file.close();
+        AutomationChannel channel(m_window.get());
+        QVERIFY(!channel.listen(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("keep me"));
+    }
 };
 
 QTEST_MAIN(TestDevelopmentHooks)

@@ -6,7 +6,7 @@ import Tollvane.Ui
 AbstractButton {
     id: chip
     property string label
-    property string icon
+    property string iconName
     property bool accent: false
     property bool active: false // its panel is open
 
@@ -42,9 +42,9 @@ AbstractButton {
         spacing: 6
         Icon {
             anchors.verticalCenter: parent.verticalCenter
-            name: chip.icon
+            name: chip.iconName
             size: 16
-            visible: chip.icon.length > 0
+            visible: chip.iconName.length > 0
             color: chip.accent ? Theme.colors.brandGold : Theme.colors.primary
         }
         Text {

@@ -15,7 +15,7 @@ Flow {
         objectName: "btn-join-bridge"
         visible: row.controller.bridgeMode === "join"
         label: "Join bridge"
-        icon: "phone"
+        iconName: "phone"
         accent: true
         onClicked: row.controller.joinBridge()
     }
@@ -23,7 +23,7 @@ Flow {
         objectName: "btn-start-bridge"
         visible: row.controller.bridgeMode === "start"
         label: row.busy === "bridge" ? "Starting…" : "Start bridge"
-        icon: "phone"
+        iconName: "phone"
         accent: true
         active: row.controller.bridgePanelOpen
         onClicked: row.controller.toggleBridgePanel()
@@ -32,21 +32,21 @@ Flow {
         objectName: "btn-incident-snooze"
         visible: row.can.snooze === true
         label: row.busy === "snooze" ? "Snoozing…" : "Snooze"
-        icon: "pause"
+        iconName: "pause"
         onClicked: row.controller.snooze()
     }
     DetailActionChip {
         objectName: "btn-incident-escalate"
         visible: row.can.escalate === true
         label: row.busy === "escalate" ? "Escalating…" : "Escalate"
-        icon: "zap"
+        iconName: "zap"
         onClicked: row.controller.escalate()
     }
     DetailActionChip {
         objectName: "btn-incident-reassign"
         visible: row.can.reassign === true
         label: "Reassign"
-        icon: "user"
+        iconName: "user"
         active: row.controller.openPanel === "reassign"
         onClicked: row.controller.togglePanel("reassign")
     }
@@ -54,7 +54,7 @@ Flow {
         objectName: "btn-incident-severity"
         visible: row.can.changeSeverity === true
         label: "Severity"
-        icon: "gauge"
+        iconName: "gauge"
         active: row.controller.openPanel === "severity"
         onClicked: row.controller.togglePanel("severity")
     }
@@ -62,7 +62,7 @@ Flow {
         objectName: "btn-incident-play"
         visible: row.can.responsePlay === true
         label: row.busy === "play" ? "Running…" : "Response play"
-        icon: "play"
+        iconName: "play"
         active: row.controller.openPanel === "play"
         onClicked: row.controller.togglePanel("play")
     }
@@ -70,28 +70,28 @@ Flow {
         objectName: "btn-incident-mitigated"
         visible: row.can.stages === true
         label: row.busy === "mitigated" ? "Updating…" : "Mitigated"
-        icon: "shield-check"
+        iconName: "shield-check"
         onClicked: row.controller.markMitigated()
     }
     DetailActionChip {
         objectName: "btn-incident-postmortem"
         visible: row.can.stages === true
         label: row.busy === "postmortem" ? "Updating…" : "Postmortem stage"
-        icon: "list-checks"
+        iconName: "list-checks"
         onClicked: row.controller.moveToPostmortemStage()
     }
     DetailActionChip {
         objectName: "btn-incident-warroom"
         visible: row.can.stages === true
         label: row.busy === "warroom" ? "Creating…" : "War-room"
-        icon: "users"
+        iconName: "users"
         onClicked: row.controller.prepareWarRoom()
     }
     DetailActionChip {
         objectName: "btn-incident-merge"
         visible: row.can.merge === true
         label: "Merge"
-        icon: "plus"
+        iconName: "plus"
         active: row.controller.openPanel === "merge"
         onClicked: row.controller.togglePanel("merge")
     }
@@ -99,7 +99,7 @@ Flow {
         objectName: "btn-incident-comms"
         visible: row.can.comms === true
         label: "Comms"
-        icon: "mail"
+        iconName: "mail"
         active: row.controller.openPanel === "comms"
         onClicked: row.controller.togglePanel("comms")
     }
@@ -107,38 +107,38 @@ Flow {
         objectName: "btn-open-postmortem"
         visible: row.can.postmortem === true
         label: "Postmortem"
-        icon: "circle-check"
+        iconName: "circle-check"
         onClicked: row.controller.openPostmortem()
     }
     DetailActionChip {
         objectName: "btn-open-runbook"
         visible: row.can.runbook === true
         label: "Runbook"
-        icon: "external-link"
+        iconName: "external-link"
         onClicked: row.controller.openRunbook()
     }
     DetailActionChip {
         objectName: "btn-incident-handoff"
         label: "Handoff"
-        icon: "copy"
+        iconName: "copy"
         onClicked: row.controller.handoff()
     }
     DetailActionChip {
         objectName: "btn-open-logs"
         label: "Logs"
-        icon: "server"
+        iconName: "server"
         onClicked: row.controller.openLogs()
     }
     DetailActionChip {
         objectName: "btn-open-traces"
         label: "Traces"
-        icon: "activity"
+        iconName: "activity"
         onClicked: row.controller.openTraces()
     }
     DetailActionChip {
         objectName: "btn-open-ai-assist"
         label: "AI triage"
-        icon: "search"
+        iconName: "search"
         accent: true
         onClicked: row.controller.openAiAssist()
     }

@@ -42,6 +42,7 @@ Rectangle {
 
     Flickable {
         id: flick
+        objectName: "detail-scroll"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: navBar.bottom
@@ -117,6 +118,20 @@ Rectangle {
                 Layout.fillWidth: true
                 controller: ctrl
             }
+        }
+    }
+
+    // Content scrolling past the pinned bar fades out instead of showing below it.
+    Rectangle {
+        visible: sticky.visible
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: sticky.height + screen.bottomOffset + 28
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: Theme.colors.tint(Theme.colors.background, 0) }
+            GradientStop { position: 28 / Math.max(29, sticky.height + screen.bottomOffset + 28); color: Theme.colors.background }
+            GradientStop { position: 1.0; color: Theme.colors.background }
         }
     }
 

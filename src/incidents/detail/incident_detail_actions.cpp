@@ -12,6 +12,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTimer>
 
 namespace tollvane::incidents {
 
@@ -19,6 +20,7 @@ namespace {
 
 constexpr char kEscalateReason[] = "Manually escalated from Tollvane mobile";
 constexpr int kSnoozeMinutes = 60;
+constexpr int kHandoffNoticeMs = 4000;
 
 QString messageOf(const std::exception_ptr& error, const QString& fallback) {
     try {
@@ -533,8 +535,16 @@ QCoro::Task<> IncidentDetailController::handoffTask() {
         co_return;
     if (QClipboard* clipboard = QGuiApplication::clipboard()) {
         clipboard->setText(text);
-        m_success = QStringLiteral("Handoff copied to the clipboard.");
+        const QString notice = QStringLiteral("Handoff copied to the clipboard.");
+        m_success = notice;
         emit changed();
+        // A short notice: it goes away by itself unless something else was shown meanwhile.
+        QTimer::singleShot(kHandoffNoticeMs, this, [this, held, notice] {
+            if (held == m_heldSequence && m_success == notice) {
+                m_success.clear();
+                emit changed();
+            }
+        });
     }
 }
 

@@ -1,0 +1,222 @@
+// The incident detail screen offscreen against the in-process sandbox, driven by automation id:
+// the held declared incident, its chips, a panel opening and closing, the back bar, and nothing
+// shown without a held detail. With TOLLVANE_SCREENSHOT_DIR set, both palettes are saved as PNGs.
+
+#include "../../client/sandbox_fixture.h"
+
+#include <application_root.h>
+#include <external_url.h>
+#include <key_value_store.h>
+#include <secure_store.h>
+#include <stored_session.h>
+#include <theme_controller.h>
+#include <ui_setup.h>
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Tollvane_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_Incidents_DetailPlugin)
+
+using namespace tollvane;
+using sandbox_fixture::SandboxFixture;
+
+namespace {
+
+const char kWindowQml[] = "import QtQuick\n"
+                          "import Tollvane.Incidents.Detail\n"
+                          "Window {\n"
+                          "    width: 1100; height: 860; visible: true\n"
+                          "    property alias screen: detail\n"
+                          "    IncidentDetailScreen { id: detail; anchors.fill: parent; showBackBar: true }\n"
+                          "}\n";
+
+} // namespace
+
+class TestDetailUi : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SandboxFixture> m_sandbox;
+    core::MemoryKeyValueStore m_themeStore;
+    std::unique_ptr<ui::FixedSystemAppearance> m_appearance;
+    std::unique_ptr<ui::ThemeController> m_theme;
+    std::unique_ptr<core::MemorySecureStore> m_secure;
+    std::unique_ptr<core::MemoryKeyValueStore> m_keyValue;
+    std::unique_ptr<core::ApplicationRoot> m_root;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+
+    static QQuickItem* findVisible(QQuickItem* root, const QString& id) {
+        if (!root->isVisible())
+            return nullptr;
+        if (root->objectName() == id)
+            return root;
+        for (QQuickItem* child : root->childItems())
+            if (QQuickItem* found = findVisible(child, id))
+                return found;
+        return nullptr;
+    }
+
+    QQuickItem* find(const QString& id) const { return findVisible(m_window->contentItem(), id); }
+
+    bool waitFor(const QString& id, int timeoutMs = 10000) {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            if (QQuickItem* item = find(id); item && item->width() > 0)
+                return true;
+            QTest::qWait(20);
+        }
+        return false;
+    }
+
+    void click(const QString& id) {
+        QVERIFY2(waitFor(id), qPrintable(id + " not shown"));
+        QQuickItem* item = find(id);
+        QTRY_VERIFY2(item->isEnabled(), qPrintable(id + " disabled"));
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    void shoot(const QString& name) {
+        const QString dir = qEnvironmentVariable("TOLLVANE_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QTest::qWait(200);
+        const QString scheme = m_theme->isDark() ? QStringLiteral("dark") : QStringLiteral("light");
+        m_window->grabWindow().save(QStringLiteral("%1/detail-%2-%3.png").arg(dir, name, scheme));
+    }
+
+    void scrollTo(bool end) {
+        QQuickItem* flick = find(QStringLiteral("detail-scroll"));
+        QVERIFY(flick);
+        const qreal bottom = flick->property("contentHeight").toReal() - flick->property("height").toReal();
+        flick->setProperty("contentY", end ? std::max<qreal>(0, bottom) : 0);
+    }
+    void scrollToEnd() { scrollTo(true); }
+    void scrollToTop() { scrollTo(false); }
+
+    void setScheme(ui::ColorScheme scheme) {
+        m_appearance->set(scheme, true);
+        QTRY_COMPARE(m_theme->isDark(), scheme == ui::ColorScheme::Dark);
+    }
+
+private slots:
+    void initTestCase() {
+        m_sandbox = std::make_unique<SandboxFixture>();
+        ui::installFonts();
+        m_appearance = std::make_unique<ui::FixedSystemAppearance>(ui::ColorScheme::Light, true);
+        m_theme = std::make_unique<ui::ThemeController>(m_themeStore, m_appearance.get());
+        ui::ThemeController::setInstance(m_theme.get());
+        awaitTask(m_theme->load());
+        core::setSystemUrlOpener([](const QUrl&) { return true; });
+    }
+
+    void init() {
+        core::clearSessionMemory();
+        m_sandbox->resetAndSignIn();
+        m_secure = std::make_unique<core::MemorySecureStore>();
+        m_keyValue = std::make_unique<core::MemoryKeyValueStore>();
+        core::ApplicationRootOptions options;
+        options.apiBaseUrl = m_sandbox->baseUrl();
+        options.secureStore = m_secure.get();
+        options.keyValueStore = m_keyValue.get();
+        m_root = std::make_unique<core::ApplicationRoot>(options);
+        core::ApplicationRoot::setInstance(m_root.get());
+        awaitTask(m_root->start());
+        awaitTask(
+            m_root->completeSignIn(m_sandbox->token(), QString::fromLatin1(sandbox_fixture::kResponder)));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 15000);
+
+        m_engine = std::make_unique<QQmlEngine>();
+        ui::prepareEngine(*m_engine);
+        QQmlComponent component(m_engine.get());
+        component.setData(kWindowQml, QUrl(QStringLiteral("qrc:/detail_test/Window.qml")));
+        QObject* created = component.create();
+        QVERIFY2(created, qPrintable(component.errorString()));
+        m_window.reset(qobject_cast<QQuickWindow*>(created));
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup() {
+        m_window.reset();
+        m_engine.reset();
+        if (m_root)
+            QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 15000);
+        core::ApplicationRoot::setInstance(nullptr);
+        m_root.reset();
+        setScheme(ui::ColorScheme::Light);
+    }
+
+    void declaredIncidentWithPanels() {
+        // Nothing is shown while no detail is held.
+        QVERIFY(!find(QStringLiteral("incident-detail-screen")));
+        QVERIFY(m_root->handleSelectIncident(QStringLiteral("declared:inc_3012")));
+        QVERIFY(waitFor(QStringLiteral("incident-detail-screen")));
+        for (const char* id :
+             {"btn-detail-back", "btn-join-bridge", "btn-incident-snooze", "btn-incident-escalate",
+              "btn-incident-reassign", "btn-incident-severity", "btn-incident-comms", "btn-open-ai-assist",
+              "input-ack-note", "btn-detail-resolve", "btn-detail-add-note"})
+            QVERIFY2(waitFor(QString::fromLatin1(id)), id);
+        QVERIFY(!find(QStringLiteral("btn-start-bridge")));
+        QVERIFY(waitFor(QStringLiteral("btn-toggle-task-task_1")));
+        QVERIFY(!find(QStringLiteral("btn-detail-add-note"))->isEnabled()); // no note yet
+        shoot(QStringLiteral("declared"));
+        scrollToEnd();
+        QVERIFY(waitFor(QStringLiteral("detail-similar-incidents")));
+        shoot(QStringLiteral("declared-end"));
+        scrollToTop();
+
+        // Panels: opening one closes the other; pressing its chip again closes it.
+        click(QStringLiteral("btn-incident-severity"));
+        QVERIFY(waitFor(QStringLiteral("btn-set-sev-P4")));
+        click(QStringLiteral("btn-incident-reassign"));
+        QVERIFY(waitFor(QStringLiteral("input-reassign-email")));
+        QVERIFY(!find(QStringLiteral("btn-set-sev-P4")));
+        QVERIFY(!find(QStringLiteral("btn-submit-reassign"))->isEnabled());
+        shoot(QStringLiteral("reassign-panel"));
+        setScheme(ui::ColorScheme::Dark);
+        shoot(QStringLiteral("reassign-panel"));
+        click(QStringLiteral("btn-incident-reassign"));
+        QTRY_VERIFY(!find(QStringLiteral("input-reassign-email")));
+
+        click(QStringLiteral("btn-incident-comms"));
+        QVERIFY(waitFor(QStringLiteral("input-comms-message")));
+        click(QStringLiteral("btn-comms-channel-status_page"));
+        QTRY_COMPARE(find(QStringLiteral("btn-submit-comms"))->property("label").toString(),
+                     QStringLiteral("Publish to status page"));
+        shoot(QStringLiteral("comms-panel"));
+
+        // The back bar reports back; the screen goes blank when the selection is cleared.
+        QObject* screen = m_window->property("screen").value<QObject*>();
+        QSignalSpy back(screen, SIGNAL(back()));
+        click(QStringLiteral("btn-detail-back"));
+        QCOMPARE(back.size(), 1);
+        m_root->clearSelectedIncident();
+        QTRY_VERIFY(!find(QStringLiteral("incident-detail-screen")));
+    }
+
+    void alertShowsOnlyWhatEveryIncidentOffers() {
+        setScheme(ui::ColorScheme::Dark);
+        QVERIFY(m_root->handleSelectIncident(QStringLiteral("alert:al_1042")));
+        QVERIFY(waitFor(QStringLiteral("btn-detail-acknowledge")));
+        for (const char* id :
+             {"btn-incident-snooze", "btn-incident-escalate", "btn-open-logs", "btn-open-traces"})
+            QVERIFY2(waitFor(QString::fromLatin1(id)), id);
+        for (const char* id : {"btn-incident-reassign", "btn-detail-resolve", "btn-detail-add-note",
+                               "detail-tasks-roles", "btn-start-bridge"})
+            QVERIFY2(!find(QString::fromLatin1(id)), id);
+        QCOMPARE(find(QStringLiteral("input-ack-note"))->property("placeholderText").toString(),
+                 QStringLiteral("Note (optional)"));
+        shoot(QStringLiteral("alert"));
+    }
+};
+
+QTEST_MAIN(TestDetailUi)
+#include "tst_detail_ui.moc"

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import Tollvane.Ui
 import Tollvane.Core
 import Tollvane.Auth
+import Tollvane.Incidents
 
 // One tab's stack of screens, following the navigation model. Routes whose screens are not part
 // of this build show nothing.
@@ -19,6 +20,7 @@ StackView {
 
     function screenFor(route) {
         switch (route) {
+        case "Inbox": return inboxScreen;
         case "Console": return consoleScreen;
         case "Web": return webScreen;
         default: return emptyRoute;
@@ -66,6 +68,13 @@ StackView {
             property string routeName
             property var routeParams: ({})
             objectName: "route-" + routeName
+        }
+    }
+    Component {
+        id: inboxScreen
+        IncidentsTabScreen {
+            property string routeName
+            property var routeParams: ({})
         }
     }
     Component {

@@ -173,6 +173,7 @@ public:
     QVariantMap countsMap() const;
     int actionableCount() const;
     int headerBadgeCount() const;
+    const client::OnCallNow& onCallNow() const { return m_onCallNow; }
     QVariantMap onCallNowMap() const;
     const client::OnCallSchedule& schedule() const { return m_schedule; }
     QVariantMap scheduleMap() const;

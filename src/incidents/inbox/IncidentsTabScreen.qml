@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tollvane.Ui
+import Tollvane.Core
+import Tollvane.Incidents
+
+// The Incidents tab's first screen. From 768 wide: the inbox as a master pane beside the selected
+// incident's detail; narrower: the inbox alone, a chosen row opening the Detail route.
+Item {
+    id: tab
+    // The detail as the split pane shows it (no back bar); the shell supplies it.
+    property Component detailPane: null
+    property bool refreshing: false
+    readonly property real windowWidth: Window.width > 0 ? Window.width : width
+    readonly property bool split: windowWidth >= Responsive.breakpointRegular
+    readonly property int masterWidth: Math.min(width, Math.min(440, Math.round(0.42 * Responsive.contentMaxWidth(windowWidth))))
+    readonly property bool hasDetail: AppContext.selectedDetail.incident !== undefined
+
+    objectName: "incidents-tab-screen"
+
+    function autoSelect() {
+        if (split && visible)
+            inbox.controller.autoSelect();
+    }
+    onSplitChanged: autoSelect()
+    onVisibleChanged: {
+        autoSelect();
+        if (visible)
+            inbox.focusList();
+    }
+    Component.onCompleted: {
+        autoSelect();
+        inbox.focusList();
+    }
+    Connections {
+        target: AppContext.incidents
+        function onCountChanged() { tab.autoSelect(); }
+    }
+    Connections {
+        target: AppContext
+        function onSelectionChanged() { if (AppContext.selectedIncident.id === undefined) tab.autoSelect(); }
+    }
+
+    function runRefresh() {
+        if (refreshing)
+            return;
+        refreshing = true;
+        AppContext.refreshWorkspaceData();
+    }
+    Connections {
+        target: AppContext
+        function onRefreshFinished() { tab.refreshing = false; }
+    }
+
+    IncidentInboxScreen {
+        id: inbox
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: tab.split ? tab.masterWidth : parent.width
+        maxStatColumns: tab.split ? 2 : 4
+        refreshing: tab.refreshing
+        onRefresh: tab.runRefresh()
+        onRowChosen: (key, open) => {
+            if (tab.split)
+                AppContext.handleSelectIncident(key);
+            else
+                AppContext.openIncident(key, "Incidents", "Detail");
+        }
+    }
+
+    Rectangle {
+        id: divider
+        visible: tab.split
+        anchors.left: inbox.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: 1
+        color: Theme.colors.border
+    }
+
+    Item {
+        id: detailArea
+        objectName: "incident-detail-pane"
+        visible: tab.split
+        anchors.left: divider.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+
+        Loader {
+            anchors.fill: parent
+            active: tab.split && tab.hasDetail && tab.detailPane !== null
+            sourceComponent: tab.detailPane
+        }
+        SplitPanePlaceholder {
+            anchors.fill: parent
+            visible: !tab.hasDetail || tab.detailPane === null
+        }
+    }
+
+    PrimaryButton {
+        id: declare
+        objectName: "btn-declare-incident"
+        visible: !inbox.readOnly
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: 20
+        anchors.bottomMargin: 20
+        label: "Declare"
+        Accessible.name: "Declare new incident"
+        leftPadding: 18
+        rightPadding: 20
+        focusPolicy: Qt.NoFocus
+        onClicked: AppContext.navigation.navigateIncidentsScreen("Declare")
+        contentItem: Row {
+            spacing: 6
+            Icon { name: "plus"; size: 18; color: Theme.colors.onPrimary; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                text: "Declare"
+                color: Theme.colors.onPrimary
+                font.pixelSize: Tokens.fontBody
+                font.weight: Font.Bold
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+        background: Rectangle {
+            radius: Tokens.radiusPill
+            color: declare.down ? Qt.darker(Theme.colors.primary, 1.15) : Theme.colors.primary
+            Elevation { level: "md" }
+        }
+    }
+}

@@ -1,0 +1,189 @@
+#include "inbox_controller.h"
+
+#include "inbox_rules.h"
+
+#include <application_root.h>
+#include <detached_task.h>
+
+#include <QCoroTask>
+
+namespace tollvane::incidents {
+
+using core::ApplicationRoot;
+
+InboxController::InboxController(QObject* parent) : InboxController(ApplicationRoot::instance(), parent) {}
+
+InboxController::InboxController(ApplicationRoot* root, QObject* parent) : QObject(parent), m_root(root) {
+    if (!m_root)
+        return;
+    m_rows.setFeed(m_root->incidentModel());
+    m_rows.setKind(m_root->kindFilter());
+    connect(m_root, &ApplicationRoot::filtersChanged, this, [this] { m_rows.setKind(m_root->kindFilter()); });
+    // Any change of the visible rows may change the bulk count, the empty state or the selected row.
+    const auto rowsMoved = [this] {
+        emit rowsChanged();
+        emit selectedRowChanged();
+    };
+    connect(&m_rows, &QAbstractItemModel::rowsInserted, this, rowsMoved);
+    connect(&m_rows, &QAbstractItemModel::rowsRemoved, this, rowsMoved);
+    connect(&m_rows, &QAbstractItemModel::rowsMoved, this, rowsMoved);
+    connect(&m_rows, &QAbstractItemModel::modelReset, this, rowsMoved);
+    connect(&m_rows, &QAbstractItemModel::layoutChanged, this, rowsMoved);
+    connect(&m_rows, &QAbstractItemModel::dataChanged, this, &InboxController::rowsChanged);
+    connect(m_root, &ApplicationRoot::selectionChanged, this, [this] {
+        emit selectedKeyChanged();
+        emit selectedRowChanged();
+    });
+    connect(m_root, &ApplicationRoot::sessionChanged, this, &InboxController::readOnlyChanged);
+    connect(m_root, &ApplicationRoot::sessionChanged, this, &InboxController::rowsChanged);
+    connect(m_root, &ApplicationRoot::workspaceDataChanged, this, &InboxController::onCallChanged);
+}
+
+void InboxController::setSearchText(const QString& text) {
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    m_rows.setSearch(text);
+    emit searchTextChanged();
+    emit rowsChanged();
+    emit selectedRowChanged();
+}
+
+int InboxController::bulkEligibleCount() const {
+    if (!m_root)
+        return 0;
+    const auto* feed = m_root->incidentModel();
+    int eligible = 0;
+    for (int row = 0; row < m_rows.rowCount(); ++row) {
+        const int sourceRow = m_rows.mapToSource(m_rows.index(row, 0)).row();
+        eligible += isBulkEligible(feed->incidents().at(sourceRow));
+    }
+    return eligible;
+}
+
+bool InboxController::showBulk() const {
+    return showBulkButton(bulkEligibleCount(), readOnly());
+}
+
+QString InboxController::bulkText() const {
+    return bulkButtonText(bulkEligibleCount(), m_bulkInFlight);
+}
+
+QString InboxController::emptyTitle() const {
+    return emptyStateText(!m_root || m_root->incidents().isEmpty()).title;
+}
+
+QString InboxController::emptySubtitle() const {
+    return emptyStateText(!m_root || m_root->incidents().isEmpty()).subtitle;
+}
+
+QString InboxController::selectedKey() const {
+    if (!m_root || !m_root->selectedIncident())
+        return {};
+    return m_root->selectedIncident()->key();
+}
+
+int InboxController::selectedRow() const {
+    const QString key = selectedKey();
+    return key.isEmpty() ? -1 : m_rows.rowOfKey(key);
+}
+
+bool InboxController::readOnly() const {
+    return !m_root || m_root->readOnly();
+}
+
+QString InboxController::onCallText() const {
+    return m_root ? onCallRespondersText(m_root->onCallNow().activeResponders) : QString();
+}
+
+std::optional<client::IncidentSummary> InboxController::visibleIncident(const QString& key) const {
+    const int row = m_rows.rowOfKey(key);
+    if (!m_root || row < 0)
+        return std::nullopt;
+    return m_root->incidents().at(m_rows.mapToSource(m_rows.index(row, 0)).row());
+}
+
+bool InboxController::needsConfirmation(const QString& key) const {
+    const auto incident = visibleIncident(key);
+    return incident && incident->severity == QLatin1String("critical");
+}
+
+void InboxController::quickAcknowledge(const QString& key) {
+    core::runBestEffort(quickAcknowledgeTask(key));
+}
+
+QCoro::Task<> InboxController::quickAcknowledgeTask(QString key) {
+    const auto incident = visibleIncident(key);
+    if (!incident || readOnly() || !incident->canAcknowledge)
+        co_return;
+    QPointer<ApplicationRoot> root = m_root;
+    try {
+        co_await root->client().acknowledgeIncident(incident->kind, incident->id);
+    } catch (...) {
+        // Silent: the refresh below shows the true state.
+    }
+    if (root)
+        co_await root->refreshAfterAction(incident->kind, incident->id);
+}
+
+void InboxController::bulkAcknowledge() {
+    core::runBestEffort(bulkAcknowledgeTask());
+}
+
+QCoro::Task<> InboxController::bulkAcknowledgeTask() {
+    if (!m_root || readOnly() || m_bulkInFlight)
+        co_return;
+    QList<client::IncidentSummary> eligible;
+    for (int row = 0; row < m_rows.rowCount(); ++row) {
+        const auto& incident = m_root->incidents().at(m_rows.mapToSource(m_rows.index(row, 0)).row());
+        if (isBulkEligible(incident))
+            eligible.append(incident);
+    }
+    if (eligible.size() < 2)
+        co_return;
+
+    QPointer<InboxController> self(this);
+    QPointer<ApplicationRoot> root = m_root;
+    m_bulkInFlight = true;
+    emit rowsChanged();
+    // All requests leave together; each failure is ignored on its own.
+    std::vector<QCoro::Task<>> calls;
+    calls.reserve(eligible.size());
+    for (const auto& incident : eligible) {
+        calls.push_back([](QCoro::Task<> call) -> QCoro::Task<> {
+            try {
+                co_await std::move(call);
+            } catch (...) {
+            }
+        }(root->client().acknowledgeIncident(incident.kind, incident.id)));
+    }
+    for (auto& call : calls)
+        co_await std::move(call);
+    if (root)
+        co_await root->refreshWorkspace();
+    if (self) {
+        m_bulkInFlight = false;
+        emit rowsChanged();
+    }
+}
+
+QString InboxController::moveSelection(int delta) {
+    const int count = m_rows.rowCount();
+    if (!m_root || count == 0)
+        return {};
+    const int current = selectedRow();
+    const int target = current < 0 ? 0 : std::clamp(current + delta, 0, count - 1);
+    const QString key = m_rows.keyAt(target);
+    if (key != selectedKey())
+        m_root->handleSelectIncident(key);
+    return key;
+}
+
+void InboxController::autoSelect() {
+    if (!m_root || m_root->selectedIncident())
+        return;
+    if (const auto key = incidentToAutoSelect(m_root->incidents()))
+        m_root->handleSelectIncident(*key);
+}
+
+} // namespace tollvane::incidents

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "incident_filter_model.h"
+
+#include <incident_records.h>
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+namespace tollvane::core {
+class ApplicationRoot;
+}
+
+namespace tollvane::incidents {
+
+// The inbox screen's state and actions. The feed, counts, filters and selection live in the
+// application context; the controller holds the search text and the bulk run, and derives the
+// visible rows and the texts that depend on them.
+class InboxController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tollvane::incidents::IncidentFilterModel* rows READ rows CONSTANT)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(int bulkEligibleCount READ bulkEligibleCount NOTIFY rowsChanged)
+    Q_PROPERTY(bool showBulk READ showBulk NOTIFY rowsChanged)
+    Q_PROPERTY(QString bulkText READ bulkText NOTIFY rowsChanged)
+    Q_PROPERTY(bool bulkInFlight READ bulkInFlight NOTIFY rowsChanged)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY rowsChanged)
+    Q_PROPERTY(QString emptySubtitle READ emptySubtitle NOTIFY rowsChanged)
+    Q_PROPERTY(QString selectedKey READ selectedKey NOTIFY selectedKeyChanged)
+    Q_PROPERTY(int selectedRow READ selectedRow NOTIFY selectedRowChanged)
+    Q_PROPERTY(bool readOnly READ readOnly NOTIFY readOnlyChanged)
+    Q_PROPERTY(QString onCallText READ onCallText NOTIFY onCallChanged)
+
+public:
+    // Works on the application context the program installed (ApplicationRoot::instance()).
+    explicit InboxController(QObject* parent = nullptr);
+    InboxController(core::ApplicationRoot* root, QObject* parent);
+
+    IncidentFilterModel* rows() { return &m_rows; }
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString& text);
+    int bulkEligibleCount() const;
+    bool showBulk() const;
+    QString bulkText() const;
+    bool bulkInFlight() const { return m_bulkInFlight; }
+    QString emptyTitle() const;
+    QString emptySubtitle() const;
+    QString selectedKey() const;
+    int selectedRow() const;
+    bool readOnly() const;
+    QString onCallText() const;
+
+    // A critical incident asks before a quick acknowledge.
+    Q_INVOKABLE bool needsConfirmation(const QString& key) const;
+    // Acknowledge without a note (a failure is silent), then the refresh, then the held detail
+    // fetched again when it is this incident. Nothing for a read-only role.
+    Q_INVOKABLE void quickAcknowledge(const QString& key);
+    QCoro::Task<> quickAcknowledgeTask(QString key);
+    // Every bulk-eligible visible row at once; one refresh when all have settled.
+    Q_INVOKABLE void bulkAcknowledge();
+    QCoro::Task<> bulkAcknowledgeTask();
+    // Selects the visible row `delta` rows from the selected one (the first row when none is
+    // selected or it is not visible). Returns the key selected, empty when there are no rows.
+    Q_INVOKABLE QString moveSelection(int delta);
+    // In the split layout: selects the first firing incident (else the first) when nothing is.
+    Q_INVOKABLE void autoSelect();
+
+signals:
+    void searchTextChanged();
+    void rowsChanged();
+    void selectedKeyChanged();
+    void selectedRowChanged();
+    void readOnlyChanged();
+    void onCallChanged();
+
+private:
+    std::optional<client::IncidentSummary> visibleIncident(const QString& key) const;
+
+    QPointer<core::ApplicationRoot> m_root;
+    IncidentFilterModel m_rows;
+    QString m_searchText;
+    bool m_bulkInFlight = false;
+};
+
+} // namespace tollvane::incidents

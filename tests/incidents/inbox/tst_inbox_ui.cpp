@@ -1,0 +1,319 @@
+// The Incidents tab in the real window, offscreen, against the in-process sandbox: quick and bulk
+// acknowledge with their confirmations, the split layout's threshold, the keyboard, a read-only
+// role, and a refresh that keeps the list's rows in place.
+// With TOLLVANE_SCREENSHOT_DIR set, each step is also saved as a PNG there.
+
+#include "../../client/sandbox_fixture.h"
+
+#include <application_root.h>
+#include <auth_services.h>
+#include <detached_task.h>
+#include <external_url.h>
+#include <key_value_store.h>
+#include <secure_store.h>
+#include <stored_session.h>
+#include <theme_controller.h>
+#include <ui_setup.h>
+
+#include <QAbstractItemModel>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Tollvane_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_AuthPlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_IncidentsPlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_AppPlugin)
+
+using namespace tollvane;
+using sandbox_fixture::SandboxFixture;
+
+class TestInboxUi : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SandboxFixture> m_sandbox;
+    core::MemoryKeyValueStore m_themeStore;
+    std::unique_ptr<ui::FixedSystemAppearance> m_appearance;
+    std::unique_ptr<ui::ThemeController> m_theme;
+    std::unique_ptr<core::MemorySecureStore> m_secure;
+    std::unique_ptr<core::MemoryKeyValueStore> m_keyValue;
+    std::unique_ptr<core::ApplicationRoot> m_root;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow* m_window = nullptr;
+
+    static QQuickItem* findVisible(QQuickItem* root, const QString& id) {
+        if (!root->isVisible())
+            return nullptr;
+        if (root->objectName() == id)
+            return root;
+        for (QQuickItem* child : root->childItems())
+            if (QQuickItem* found = findVisible(child, id))
+                return found;
+        return nullptr;
+    }
+    QQuickItem* find(const QString& id) const {
+        if (QQuickItem* item = findVisible(m_window->contentItem(), id))
+            return item;
+        // Dialogs live in the window's overlay.
+        return nullptr;
+    }
+    bool waitFor(const QString& id, int timeoutMs = 10000) {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            if (QQuickItem* item = find(id); item && item->width() > 0)
+                return true;
+            QTest::qWait(20);
+        }
+        return false;
+    }
+    void click(const QString& id) {
+        QVERIFY2(waitFor(id), qPrintable(id + " not shown"));
+        QQuickItem* item = find(id);
+        QTRY_VERIFY2(item->isEnabled(), qPrintable(id + " disabled"));
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+    QString textOf(const QString& id) {
+        QQuickItem* item = find(id);
+        return item ? item->property("label").toString() : QString();
+    }
+    void shoot(const QString& name) {
+        const QString dir = qEnvironmentVariable("TOLLVANE_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QTest::qWait(200);
+        const QString scheme = m_theme->isDark() ? QStringLiteral("dark") : QStringLiteral("light");
+        m_window->grabWindow().save(QStringLiteral("%1/%2-%3-%4x%5.png")
+                                        .arg(dir, name, scheme)
+                                        .arg(m_window->width())
+                                        .arg(m_window->height()));
+    }
+
+    int countRequests(const QString& method, const QString& pathSuffix) {
+        int n = 0;
+        for (const auto& entry : m_sandbox->requestLog()) {
+            const QJsonObject e = entry.toObject();
+            n += e.value("method").toString() == method && e.value("path").toString().endsWith(pathSuffix);
+        }
+        return n;
+    }
+
+    // Signed in as `email`, the Incidents tab focused, the window `size` wide.
+    void openIncidents(const char* email, QSize size) {
+        core::clearSessionMemory();
+        m_secure = std::make_unique<core::MemorySecureStore>();
+        m_keyValue = std::make_unique<core::MemoryKeyValueStore>();
+        core::ApplicationRootOptions options;
+        options.apiBaseUrl = m_sandbox->baseUrl();
+        options.secureStore = m_secure.get();
+        options.keyValueStore = m_keyValue.get();
+        m_root = std::make_unique<core::ApplicationRoot>(options);
+        core::ApplicationRoot::setInstance(m_root.get());
+        auth::setAuthServices(auth::AuthServices{m_root.get(), m_secure.get(), {}});
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        ui::prepareEngine(*m_engine);
+        m_engine->load(QUrl(QStringLiteral("qrc:/Tollvane/App/Main.qml")));
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
+        QVERIFY(m_window);
+        m_window->setMinimumSize(QSize(320, 480));
+        m_window->resize(size);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_root->followWindow(m_window);
+        awaitTask(m_root->start());
+        const QString token = QString(email) == QLatin1String(sandbox_fixture::kResponder)
+                                  ? m_sandbox->token()
+                                  : m_sandbox->issueSession(email);
+        awaitTask(m_root->completeSignIn(token, QString::fromUtf8(email)));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 15000);
+        click("tab-Incidents");
+        QVERIFY(waitFor("incident-inbox-screen"));
+        QVERIFY(waitFor("incident-row-al_1042"));
+        m_sandbox->control("DELETE", "/__sandbox/requests");
+    }
+
+private slots:
+    void initTestCase() {
+        m_sandbox = std::make_unique<SandboxFixture>();
+        ui::installFonts();
+        const bool dark = qEnvironmentVariable("TOLLVANE_SCHEME") == QLatin1String("dark");
+        m_appearance = std::make_unique<ui::FixedSystemAppearance>(
+            dark ? ui::ColorScheme::Dark : ui::ColorScheme::Light, true);
+        m_theme = std::make_unique<ui::ThemeController>(m_themeStore, m_appearance.get());
+        ui::ThemeController::setInstance(m_theme.get());
+        awaitTask(m_theme->load());
+        core::setSystemUrlOpener([](const QUrl&) { return true; });
+    }
+
+    void init() { m_sandbox->resetAndSignIn(); }
+
+    void cleanup() {
+        m_engine.reset();
+        m_window = nullptr;
+        if (m_root)
+            QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 15000);
+        auth::setAuthServices({});
+        core::ApplicationRoot::setInstance(nullptr);
+        m_root.reset();
+    }
+
+    void criticalQuickAckWaitsForConfirmation() {
+        openIncidents(sandbox_fixture::kResponder, QSize(1280, 840));
+        shoot("inbox-split");
+        click("btn-quick-ack-al_1042");
+        QVERIFY(waitFor("btn-confirm-accept"));
+        QCOMPARE(textOf("btn-confirm-accept"), QStringLiteral("1-Tap Acknowledge"));
+        shoot("inbox-confirm");
+        click("btn-confirm-cancel");
+        QTRY_VERIFY(!find("btn-confirm-accept"));
+        QTest::qWait(300);
+        QCOMPARE(countRequests("POST", "/al_1042/acknowledge"), 0);
+
+        click("btn-quick-ack-al_1042");
+        click("btn-confirm-accept");
+        QTRY_COMPARE(countRequests("POST", "/al_1042/acknowledge"), 1);
+        // Then the feed is refreshed and shows the new state.
+        const auto statusOf = [this](const QString& key) {
+            for (const auto& incident : m_root->incidents())
+                if (incident.key() == key)
+                    return incident.status;
+            return QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf("alert:al_1042"), QStringLiteral("acknowledged"), 10000);
+    }
+
+    void bulkAcknowledgeSendsEachThenOneRefresh() {
+        openIncidents(sandbox_fixture::kResponder, QSize(1280, 840));
+        QVERIFY(waitFor("btn-bulk-ack-all"));
+        const QString label = textOf("btn-bulk-ack-all");
+        const QRegularExpression counted(QStringLiteral("^Ack all \\((\\d+)\\)$"));
+        const auto match = counted.match(label);
+        QVERIFY2(match.hasMatch(), qPrintable(label));
+        const int n = match.captured(1).toInt();
+        QVERIFY(n >= 2);
+        click("btn-bulk-ack-all");
+        QVERIFY(waitFor("btn-confirm-accept"));
+        QCOMPARE(textOf("btn-confirm-accept"), label);
+        click("btn-confirm-accept");
+        QTRY_VERIFY_WITH_TIMEOUT(!find("btn-bulk-ack-all"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 10000);
+
+        const QJsonArray log = m_sandbox->requestLog();
+        int acks = 0;
+        int lastAck = -1;
+        int refreshesAfter = 0;
+        for (int i = 0; i < log.size(); ++i) {
+            const QString path = log.at(i).toObject().value("path").toString();
+            if (path.endsWith("/acknowledge")) {
+                ++acks;
+                lastAck = i;
+            }
+        }
+        for (int i = lastAck + 1; i < log.size(); ++i)
+            refreshesAfter +=
+                log.at(i).toObject().value("path").toString() == QLatin1String("/v1/mobile/home");
+        QCOMPARE(acks, n);
+        QCOMPARE(refreshesAfter, 1);
+    }
+
+    void splitLayoutThreshold_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("split");
+        QTest::newRow("767 wide: one pane") << 767 << false;
+        QTest::newRow("768 wide: split, first firing selected") << 768 << true;
+    }
+    void splitLayoutThreshold() {
+        QFETCH(int, width);
+        QFETCH(bool, split);
+        openIncidents(sandbox_fixture::kResponder, QSize(width, 760));
+        QCOMPARE(find("incident-detail-pane") != nullptr, split);
+        if (split) {
+            QTRY_VERIFY(m_root->selectedIncident().has_value());
+            QCOMPARE(m_root->selectedIncident()->status, QStringLiteral("firing"));
+            QCOMPARE(m_root->selectedIncident()->key(), m_root->incidents().first().key());
+        } else {
+            QTest::qWait(200);
+            QVERIFY(!m_root->selectedIncident().has_value());
+            // Choosing a row opens the detail route once its detail is held.
+            click("incident-row-al_1042");
+            QTRY_COMPARE(m_root->navigation()->currentRoute("Incidents"), QStringLiteral("Detail"));
+            QVERIFY(m_root->selectedDetail().has_value());
+        }
+        shoot(split ? "inbox-768" : "inbox-767");
+    }
+
+    void keyboardMovesAcknowledgesAndOpens() {
+        openIncidents(sandbox_fixture::kResponder, QSize(760, 760));
+        QQuickItem* list = find("incident-list");
+        QVERIFY(list);
+        QTRY_VERIFY(list->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QTRY_VERIFY(m_root->selectedIncident().has_value());
+        const QString first = m_root->incidents().at(0).key();
+        QCOMPARE(m_root->selectedIncident()->key(), first);
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QTRY_COMPARE(m_root->selectedIncident()->key(), m_root->incidents().at(1).key());
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QTRY_COMPARE(m_root->selectedIncident()->key(), first);
+
+        // A on a critical incident asks first; Esc cancels.
+        QCOMPARE(m_root->incidents().at(0).severity, QStringLiteral("critical"));
+        QTest::keyClick(m_window, Qt::Key_A);
+        QVERIFY(waitFor("btn-confirm-accept"));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!find("btn-confirm-accept"));
+        QCOMPARE(countRequests("POST", "/acknowledge"), 0);
+
+        // Ctrl+F puts the focus in the search; typing there is not a shortcut.
+        QTest::keyClick(m_window, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(find("inbox-search") && find("inbox-search")->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_A);
+        QTest::qWait(100);
+        QVERIFY(!find("btn-confirm-accept"));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(list->hasActiveFocus());
+
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE(m_root->navigation()->currentRoute("Incidents"), QStringLiteral("Detail"));
+    }
+
+    void refreshKeepsRowsAndSearch() {
+        openIncidents(sandbox_fixture::kResponder, QSize(1280, 840));
+        QQuickItem* list = find("incident-list");
+        auto* rows = qvariant_cast<QAbstractItemModel*>(list->property("model"));
+        QVERIFY(rows);
+        QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
+        QSignalSpy layouts(rows, &QAbstractItemModel::layoutChanged);
+        find("inbox-search")->setProperty("text", QStringLiteral("checkout"));
+        const int visible = rows->rowCount();
+        QVERIFY(visible > 0);
+        m_sandbox->control(
+            "POST", "/__sandbox/incidents",
+            QJsonObject{{"kind", "alert"}, {"title", "Queue depth high"}, {"service", "billing"}});
+        m_root->refreshWorkspaceData();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 10000);
+        QCOMPARE(find("inbox-search")->property("text").toString(), QStringLiteral("checkout"));
+        QCOMPARE(rows->rowCount(), visible);
+        QCOMPARE(resets.count(), 0);
+    }
+
+    void readOnlyRoleSeesNoActingControl() {
+        openIncidents("viewer@acme.example", QSize(1280, 840));
+        shoot("inbox-read-only");
+        QVERIFY(!find("btn-quick-ack-al_1042"));
+        QVERIFY(!find("btn-declare-incident"));
+        QVERIFY(!find("btn-bulk-ack-all"));
+        QTest::keyClick(m_window, Qt::Key_A);
+        QTest::qWait(200);
+        QVERIFY(!find("btn-confirm-accept"));
+        QCOMPARE(countRequests("POST", "/acknowledge"), 0);
+    }
+};
+
+QTEST_MAIN(TestInboxUi)
+#include "tst_inbox_ui.moc"

@@ -12,6 +12,8 @@
 #include <theme_controller.h>
 #include <ui_setup.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -81,6 +83,15 @@ class TestDetailUi : public QObject {
         QTRY_VERIFY2(item->isEnabled(), qPrintable(id + " disabled"));
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    void type(const QString& id, const QString& text) {
+        QVERIFY2(waitFor(id), qPrintable(id + " not shown"));
+        QQuickItem* item = find(id);
+        item->forceActiveFocus();
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, m_window.get(), Qt::Key_unknown, c.toLatin1(), Qt::NoModifier);
+        QCOMPARE(item->property("text").toString(), text);
     }
 
     void shoot(const QString& name) {
@@ -193,6 +204,23 @@ private slots:
                      QStringLiteral("Publish to status page"));
         shoot(QStringLiteral("comms-panel"));
 
+        // Enter in the note field posts the note (notes are possible here); the field empties.
+        type(QStringLiteral("input-ack-note"), QStringLiteral("Acquirer confirmed the timeout"));
+        QVERIFY(find(QStringLiteral("btn-detail-add-note"))->isEnabled());
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("detail-success")), 10000);
+        QTRY_COMPARE(find(QStringLiteral("input-ack-note"))->property("text").toString(), QString());
+        QTRY_VERIFY(find(QStringLiteral("detail-success"))->property("message").toString() ==
+                    QStringLiteral("Timeline note posted."));
+        const QJsonArray notes = m_sandbox->requestLog();
+        bool posted = false;
+        for (const auto& entry : notes)
+            posted = posted ||
+                     (entry.toObject().value("path").toString() == "/v1/declared-incidents/inc_3012/notes" &&
+                      entry.toObject().value("body").toString().contains("Acquirer confirmed the timeout"));
+        QVERIFY(posted);
+        shoot(QStringLiteral("note-posted"));
+
         // The back bar reports back; the screen goes blank when the selection is cleared.
         QObject* screen = m_window->property("screen").value<QObject*>();
         QSignalSpy back(screen, SIGNAL(back()));
@@ -214,7 +242,30 @@ private slots:
             QVERIFY2(!find(QString::fromLatin1(id)), id);
         QCOMPARE(find(QStringLiteral("input-ack-note"))->property("placeholderText").toString(),
                  QStringLiteral("Note (optional)"));
+        // No notes here: Enter in the note field sends nothing.
+        m_sandbox->control("DELETE", "/__sandbox/requests");
+        type(QStringLiteral("input-ack-note"), QStringLiteral("looking"));
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTest::qWait(300);
+        for (const auto& entry : m_sandbox->requestLog())
+            QVERIFY(entry.toObject().value("method").toString() == QLatin1String("GET"));
         shoot(QStringLiteral("alert"));
+
+        // A refused acknowledgement: the failure shows at the top of the pinned bar.
+        m_sandbox->control(
+            "POST", "/__sandbox/faults",
+            QJsonObject{{"path", "/v1/mobile/incidents/alert/al_1042/acknowledge"},
+                        {"status", 409},
+                        {"body", QJsonObject{{"message", "Already acknowledged by dana.kim"}}}});
+        click(QStringLiteral("btn-detail-acknowledge"));
+        QVERIFY(waitFor(QStringLiteral("detail-error")));
+        QQuickItem* error = find(QStringLiteral("detail-error"));
+        QCOMPARE(error->property("title").toString(), QStringLiteral("Action failed"));
+        QCOMPARE(error->property("message").toString(), QStringLiteral("Already acknowledged by dana.kim"));
+        QCOMPARE(find(QStringLiteral("input-ack-note"))->property("text").toString(),
+                 QStringLiteral("looking"));
+        shoot(QStringLiteral("alert-failed"));
+        m_sandbox->control("DELETE", "/__sandbox/faults");
     }
 };
 

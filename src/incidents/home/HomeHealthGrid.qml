@@ -13,7 +13,7 @@ StatGrid {
         label: "Firing"
         value: grid.controller.firingCount
         tone: "danger"
-        iconName: grid.controller.icons.firing
+        iconName: grid.controller.firingIcon
         pressable: true
         onPress: grid.controller.openTopIncident()
     }
@@ -22,7 +22,7 @@ StatGrid {
         label: "Investigating"
         value: grid.controller.investigatingCount
         tone: "warning"
-        iconName: grid.controller.icons.investigating
+        iconName: grid.controller.investigatingIcon
         pressable: true
         onPress: grid.controller.openInbox()
     }
@@ -31,7 +31,7 @@ StatGrid {
         label: "Acknowledged"
         value: grid.controller.acknowledgedCount
         tone: "primary"
-        iconName: grid.controller.icons.acknowledged
+        iconName: grid.controller.acknowledgedIcon
         pressable: true
         onPress: grid.controller.openInbox()
     }
@@ -40,7 +40,7 @@ StatGrid {
         label: "Down checks"
         value: grid.controller.downChecks
         tone: "danger"
-        iconName: grid.controller.icons.uptime
+        iconName: grid.controller.uptimeIcon
         pressable: true
         onPress: grid.controller.openObserve("Status")
     }

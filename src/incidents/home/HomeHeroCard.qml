@@ -76,7 +76,7 @@ Item {
                     objectName: "home-oncall-pill"
                     Layout.maximumWidth: body.width * 0.45
                     text: hero.controller.onCallPill
-                    iconName: hero.controller.icons.shield
+                    iconName: hero.controller.shieldIcon
                     tint: Theme.colors.primary
                 }
             }
@@ -110,13 +110,13 @@ Item {
                 Layout.fillWidth: true
                 Layout.topMargin: 16
                 readonly property int gap: 8
-                readonly property var chips: [declare, triage, override, uptime].filter(c => c.visible)
-                readonly property int perRow: Math.max(1, Math.min(chips.length,
+                readonly property int chipCount: declare.visible ? 4 : 3
+                readonly property int perRow: Math.max(1, Math.min(chipCount,
                     Math.floor((width + gap) / (width * hero.chipMinFraction + gap))))
-                implicitHeight: Math.ceil(chips.length / perRow) * (declare.implicitHeight + gap) - gap
+                implicitHeight: Math.ceil(chipCount / perRow) * (declare.implicitHeight + gap) - gap
 
                 function place() {
-                    const list = chips;
+                    const list = declare.visible ? [declare, triage, override, uptime] : [triage, override, uptime];
                     const rowHeight = declare.implicitHeight;
                     for (let i = 0; i < list.length; ++i) {
                         const row = Math.floor(i / perRow);
@@ -130,7 +130,7 @@ Item {
                 }
                 onWidthChanged: place()
                 onPerRowChanged: place()
-                onChipsChanged: place()
+                onChipCountChanged: place()
                 Component.onCompleted: place()
 
                 HomeQuickAction {
@@ -138,28 +138,28 @@ Item {
                     objectName: "home-quick-declare"
                     visible: hero.controller.canDeclare
                     label: "Declare"
-                    iconName: hero.controller.icons.declare
+                    iconName: hero.controller.declareIcon
                     onClicked: hero.controller.openDeclare()
                 }
                 HomeQuickAction {
                     id: triage
                     objectName: "home-quick-ai-triage"
                     label: "AI Triage"
-                    iconName: hero.controller.icons.aiTriage
+                    iconName: hero.controller.aiTriageIcon
                     onClicked: hero.controller.openAiTriage()
                 }
                 HomeQuickAction {
                     id: override
                     objectName: "home-quick-override"
                     label: "Override"
-                    iconName: hero.controller.icons.override
+                    iconName: hero.controller.overrideIcon
                     onClicked: hero.controller.openOnCall()
                 }
                 HomeQuickAction {
                     id: uptime
                     objectName: "home-quick-uptime"
                     label: "Uptime"
-                    iconName: hero.controller.icons.uptime
+                    iconName: hero.controller.uptimeIcon
                     onClicked: hero.controller.openObserve("Status")
                 }
             }

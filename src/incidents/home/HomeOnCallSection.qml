@@ -18,7 +18,7 @@ GroupedSection {
     }
     GroupedRow {
         objectName: "home-security-row"
-        iconName: section.controller.icons.security
+        iconName: section.controller.securityIcon
         title: "Security Posture"
         subtitle: "Device hardening & workspace findings"
         pressable: true

@@ -108,7 +108,7 @@ Item {
 
         GroupedRow {
             objectName: "home-no-incidents"
-            iconName: section.controller.icons.quiet
+            iconName: section.controller.quietIcon
             title: "No open incidents"
             subtitle: "All services are quiet in this workspace"
             pressable: true

@@ -41,7 +41,10 @@ Screen {
 
     SectionLabel {
         Layout.fillWidth: true
+        leftPadding: 4
         text: "Health"
+        // Upper-cased on screen like the grouped sections' titles; read out as written.
+        font.capitalization: Font.AllUppercase
     }
 
     HomeHealthGrid {

@@ -123,20 +123,54 @@ QString HomeController::workspaceError() const {
     return m_root ? m_root->workspaceError() : QString();
 }
 
-QVariantMap HomeController::icons() const {
-    static const QVariantMap names{
-        {QStringLiteral("declare"), bundledIcon({"megaphone", "siren"})},
-        {QStringLiteral("aiTriage"), bundledIcon({"sparkles", "zap"})},
-        {QStringLiteral("override"), bundledIcon({"arrow-left-right", "repeat", "users"})},
-        {QStringLiteral("uptime"), bundledIcon({"activity"})},
-        {QStringLiteral("firing"), bundledIcon({"flame", "siren"})},
-        {QStringLiteral("investigating"), bundledIcon({"search"})},
-        {QStringLiteral("acknowledged"), bundledIcon({"circle-check", "check"})},
-        {QStringLiteral("shield"), bundledIcon({"shield"})},
-        {QStringLiteral("security"), bundledIcon({"shield-check", "shield"})},
-        {QStringLiteral("quiet"), bundledIcon({"leaf"})},
-    };
-    return names;
+QString HomeController::declareIcon() {
+    static const QString name = bundledIcon({"megaphone", "siren"});
+    return name;
+}
+
+QString HomeController::aiTriageIcon() {
+    static const QString name = bundledIcon({"sparkles", "zap"});
+    return name;
+}
+
+QString HomeController::overrideIcon() {
+    static const QString name = bundledIcon({"arrow-left-right", "repeat", "users"});
+    return name;
+}
+
+QString HomeController::uptimeIcon() {
+    static const QString name = bundledIcon({"activity"});
+    return name;
+}
+
+QString HomeController::firingIcon() {
+    static const QString name = bundledIcon({"flame", "siren"});
+    return name;
+}
+
+QString HomeController::investigatingIcon() {
+    static const QString name = bundledIcon({"search"});
+    return name;
+}
+
+QString HomeController::acknowledgedIcon() {
+    static const QString name = bundledIcon({"circle-check", "check"});
+    return name;
+}
+
+QString HomeController::shieldIcon() {
+    static const QString name = bundledIcon({"shield"});
+    return name;
+}
+
+QString HomeController::securityIcon() {
+    static const QString name = bundledIcon({"shield-check", "shield"});
+    return name;
+}
+
+QString HomeController::quietIcon() {
+    static const QString name = bundledIcon({"leaf"});
+    return name;
 }
 
 QCoro::Task<bool> HomeController::openTopIncidentTask() {

@@ -6,7 +6,6 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace tollvane::core {
@@ -49,9 +48,17 @@ class HomeController : public QObject {
     Q_PROPERTY(bool priorityFiring READ priorityFiring NOTIFY changed)
     Q_PROPERTY(QString workspaceError READ workspaceError NOTIFY workspaceErrorChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
-    // Icon names by meaning (declare, aiTriage, override, uptime, firing, investigating,
-    // acknowledged, shield), each the best bundled match.
-    Q_PROPERTY(QVariantMap icons READ icons CONSTANT)
+    // Icon names by meaning, each the best match the bundled icon set has.
+    Q_PROPERTY(QString declareIcon READ declareIcon CONSTANT)
+    Q_PROPERTY(QString aiTriageIcon READ aiTriageIcon CONSTANT)
+    Q_PROPERTY(QString overrideIcon READ overrideIcon CONSTANT)
+    Q_PROPERTY(QString uptimeIcon READ uptimeIcon CONSTANT)
+    Q_PROPERTY(QString firingIcon READ firingIcon CONSTANT)
+    Q_PROPERTY(QString investigatingIcon READ investigatingIcon CONSTANT)
+    Q_PROPERTY(QString acknowledgedIcon READ acknowledgedIcon CONSTANT)
+    Q_PROPERTY(QString shieldIcon READ shieldIcon CONSTANT)
+    Q_PROPERTY(QString securityIcon READ securityIcon CONSTANT)
+    Q_PROPERTY(QString quietIcon READ quietIcon CONSTANT)
 
 public:
     // Follows ApplicationRoot::instance() when there is one.
@@ -90,7 +97,16 @@ public:
     bool priorityFiring() const { return m_summary.priorityFiring; }
     QString workspaceError() const;
     bool refreshing() const { return m_refreshing; }
-    QVariantMap icons() const;
+    static QString declareIcon();
+    static QString aiTriageIcon();
+    static QString overrideIcon();
+    static QString uptimeIcon();
+    static QString firingIcon();
+    static QString investigatingIcon();
+    static QString acknowledgedIcon();
+    static QString shieldIcon();
+    static QString securityIcon();
+    static QString quietIcon();
 
     // --- actions; each coroutine yields whether it navigated
     // The first firing incident at Detail, else the inbox.

@@ -1,0 +1,210 @@
+// The home screen's real QML offscreen, signed in to the in-process sandbox and driven by
+// automation id. With TOLLVANE_SCREENSHOT_DIR set, both palettes are saved there at two sizes.
+
+#include "../../client/sandbox_fixture.h"
+
+#include <application_root.h>
+#include <key_value_store.h>
+#include <secure_store.h>
+#include <stored_session.h>
+#include <theme_controller.h>
+#include <ui_setup.h>
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Tollvane_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_Incidents_HomePlugin)
+
+using namespace tollvane;
+using sandbox_fixture::SandboxFixture;
+
+namespace {
+
+const char HOST_QML[] = "import QtQuick\n"
+                        "import Tollvane.Ui\n"
+                        "import Tollvane.Incidents.Home\n"
+                        "Window {\n"
+                        "    width: 1280; height: 840; visible: true\n"
+                        "    color: Theme.colors.background\n"
+                        "    HomeScreen { anchors.fill: parent }\n"
+                        "}\n";
+
+QQuickItem* findVisible(QQuickItem* root, const QString& id) {
+    if (!root->isVisible())
+        return nullptr;
+    if (root->objectName() == id)
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findVisible(child, id))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestHomeUi : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SandboxFixture> m_sandbox;
+    core::MemoryKeyValueStore m_themeStore;
+    std::unique_ptr<ui::FixedSystemAppearance> m_appearance;
+    std::unique_ptr<ui::ThemeController> m_theme;
+    std::unique_ptr<core::MemorySecureStore> m_secure;
+    std::unique_ptr<core::MemoryKeyValueStore> m_keyValue;
+    std::unique_ptr<core::ApplicationRoot> m_root;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow* m_window = nullptr;
+
+    QQuickItem* find(const QString& id) const { return findVisible(m_window->contentItem(), id); }
+
+    bool waitFor(const QString& id, int timeoutMs = 10000) {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            if (QQuickItem* item = find(id); item && item->width() > 0)
+                return true;
+            QTest::qWait(20);
+        }
+        return false;
+    }
+
+    QString textOf(const QString& id) const {
+        QQuickItem* item = find(id);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    // Scrolls the screen so the item is inside the window.
+    void scrollTo(QQuickItem* item) {
+        QQuickItem* flick = item->parentItem();
+        while (flick && !flick->inherits("QQuickFlickable"))
+            flick = flick->parentItem();
+        QVERIFY(flick);
+        auto* content = flick->property("contentItem").value<QQuickItem*>();
+        const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
+        const qreal maxY = std::max<qreal>(0, flick->property("contentHeight").toReal() - flick->height());
+        flick->setProperty("contentY", std::clamp<qreal>(y - 80, 0, maxY));
+        QTest::qWait(50);
+    }
+
+    void click(const QString& id) {
+        QVERIFY2(waitFor(id), qPrintable(id + " not shown"));
+        QQuickItem* item = find(id);
+        scrollTo(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QVERIFY2(QRectF(QPointF(0, 0), m_window->size()).contains(centre),
+                 qPrintable(id + " outside the window"));
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    void shootBothPalettes(const QString& name) {
+        const QString dir = qEnvironmentVariable("TOLLVANE_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        for (const QSize size : {QSize(1280, 840), QSize(960, 640), QSize(480, 800)}) {
+            m_window->resize(size);
+            for (const char* scheme : {"light", "dark"}) {
+                m_theme->setPreference(QString::fromLatin1(scheme));
+                QTest::qWait(250);
+                m_window->grabWindow().save(QStringLiteral("%1/home-%2-%3-%4x%5.png")
+                                                .arg(dir, name, QLatin1String(scheme))
+                                                .arg(size.width())
+                                                .arg(size.height()));
+            }
+        }
+        m_theme->setPreference(QStringLiteral("light"));
+        m_window->resize(1280, 840);
+        QTest::qWait(100);
+    }
+
+private slots:
+    void initTestCase() {
+        m_sandbox = std::make_unique<SandboxFixture>();
+        ui::installFonts();
+        m_appearance = std::make_unique<ui::FixedSystemAppearance>(ui::ColorScheme::Light, true);
+        m_theme = std::make_unique<ui::ThemeController>(m_themeStore, m_appearance.get());
+        ui::ThemeController::setInstance(m_theme.get());
+        awaitTask(m_theme->load());
+    }
+
+    void init() {
+        m_sandbox->resetAndSignIn();
+        core::clearSessionMemory();
+        m_secure = std::make_unique<core::MemorySecureStore>();
+        m_keyValue = std::make_unique<core::MemoryKeyValueStore>();
+        core::ApplicationRootOptions options;
+        options.apiBaseUrl = m_sandbox->baseUrl();
+        options.secureStore = m_secure.get();
+        options.keyValueStore = m_keyValue.get();
+        m_root = std::make_unique<core::ApplicationRoot>(options);
+        core::ApplicationRoot::setInstance(m_root.get());
+        awaitTask(m_root->start());
+        awaitTask(
+            m_root->completeSignIn(m_sandbox->token(), QString::fromLatin1(sandbox_fixture::kResponder)));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 15000);
+        m_root->navigation()->setReady(true);
+
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        ui::prepareEngine(*m_engine);
+        m_engine->loadData(HOST_QML);
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+
+    void cleanup() {
+        m_engine.reset();
+        m_window = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 15000);
+        core::ApplicationRoot::setInstance(nullptr);
+        m_root.reset();
+    }
+
+    void dashboardShowsTheFeedAndTheFiringTileOpensTheTopIncident() {
+        QVERIFY(waitFor("home-screen"));
+        const int actionable = m_root->counts().firing + m_root->counts().investigating;
+        QVERIFY(actionable > 1);
+        QTRY_COMPARE(textOf("home-headline"), QStringLiteral("%1 need you now").arg(actionable));
+        QCOMPARE(textOf("home-workspace-pill"), QStringLiteral("Acme Production"));
+        QVERIFY(waitFor("home-attention-incidents"));
+        QCOMPARE(find("home-attention-incidents")->property("title").toString(),
+                 QStringLiteral("%1 incidents need attention").arg(actionable));
+        QVERIFY(waitFor("home-quick-declare"));
+        QVERIFY(waitFor("home-open-incident"));
+        shootBothPalettes("signed-in");
+
+        QString firstFiring;
+        for (const auto& incident : m_root->incidents()) {
+            if (incident.status == QLatin1String("firing")) {
+                firstFiring = incident.key();
+                break;
+            }
+        }
+        click("home-stat-firing");
+        QTRY_COMPARE(m_root->navigation()->currentTab(), QStringLiteral("Incidents"));
+        QCOMPARE(m_root->navigation()->currentRoute("Incidents"), QStringLiteral("Detail"));
+        QCOMPARE(m_root->selectedIncident()->key(), firstFiring);
+    }
+
+    void failedRefreshShowsTheBannerAndRetryClearsIt() {
+        m_sandbox->control("POST", "/__sandbox/faults",
+                           QJsonObject{{"path", "/v1/mobile/home"}, {"status", 503}});
+        awaitTask(m_root->refreshWorkspace());
+        QVERIFY(waitFor("home-error-banner"));
+        QVERIFY(waitFor("home-headline")); // the rest keeps the last good data
+        shootBothPalettes("error");
+        m_sandbox->control("DELETE", "/__sandbox/faults");
+        QQuickItem* banner = find("home-error-banner");
+        scrollTo(banner);
+        QMetaObject::invokeMethod(banner, "retry");
+        QTRY_VERIFY_WITH_TIMEOUT(!find("home-error-banner"), 15000);
+    }
+};
+
+QTEST_MAIN(TestHomeUi)
+#include "tst_home_ui.moc"

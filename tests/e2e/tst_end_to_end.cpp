@@ -29,6 +29,17 @@ QString followAuthorize(const QUrl& url) {
     return QString::fromUtf8(reply->rawHeader("Location"));
 }
 
+// Restores the sandbox's demo records (earlier tests may have changed them).
+bool resetSandbox(const QString& baseUrl) {
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(baseUrl + QStringLiteral("/__sandbox/reset")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    std::unique_ptr<QNetworkReply> reply(
+        manager.post(request, QByteArray("{\"seed\":\"demo\",\"keepSessions\":true}")));
+    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+    return finished.wait(10000) && reply->error() == QNetworkReply::NoError;
+}
+
 } // namespace
 
 class TestEndToEnd : public QObject {
@@ -104,6 +115,28 @@ private slots:
         QVERIFY(first.waitShown("tab-Home", LONG_WAIT_MS));
         QTRY_VERIFY_WITH_TIMEOUT(!first.read("workspace-name", "text").toString().isEmpty(), LONG_WAIT_MS);
         QCOMPARE(first.process().state(), QProcess::Running);
+    }
+
+    void acknowledgingByKeyboardLowersTheFiringCount() {
+        QVERIFY(resetSandbox(m_sandbox->baseUrl()));
+        Profile profile;
+        App app(profile, m_sandbox->baseUrl());
+        QVERIFY(app.connect());
+        signInWithCode(app, "responder@acme.example");
+        QVERIFY(app.click("tab-Incidents"));
+        QVERIFY(app.waitShown("incident-inbox-screen", LONG_WAIT_MS));
+        int firing = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((firing = app.read("inbox-stat-firing", "value").toInt()) > 0, LONG_WAIT_MS);
+        const int acknowledged = app.read("inbox-stat-acked", "value").toInt();
+
+        // Down selects the top incident (the critical alert of the demo records), A acknowledges it
+        // once the confirmation is accepted.
+        QVERIFY(app.key("Down"));
+        QVERIFY(app.key("A"));
+        QVERIFY(app.click("btn-confirm-accept"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.read("inbox-stat-firing", "value").toInt(), firing - 1, LONG_WAIT_MS);
+        QCOMPARE(app.read("inbox-stat-acked", "value").toInt(), acknowledged + 1);
+        QVERIFY(!app.shown("btn-confirm-accept"));
     }
 };
 

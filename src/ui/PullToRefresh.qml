@@ -11,7 +11,8 @@ Item {
     signal refresh()
 
     width: flickable.width
-    height: Math.max(0, -flickable.contentY - flickable.originY)
+    // How far the content is pulled below its top (a list header makes originY negative).
+    height: Math.max(0, flickable.originY - flickable.contentY)
     visible: enabledRefresh && (refreshing || height > 4)
     property bool armed: false
 

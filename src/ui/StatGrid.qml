@@ -1,15 +1,18 @@
 import QtQuick
 import Tollvane.Ui
 
-// Wrapping grid of stat tiles; its column count follows the window width.
+// Wrapping grid of stat tiles; its column count follows the window width. A positioner places the
+// tiles, so a tile that changes size or visibility after the first layout moves the others.
 Item {
     id: grid
     default property alias tiles: holder.data
     property int maxColumns: 0
     readonly property int tileCount: visibleTiles().length
     readonly property int columns: Responsive.statGridColumnCount(tileCount, maxColumns, Window.width > 0 ? Window.width : width)
+    readonly property int gap: 8
+    readonly property real tileWidth: Math.max(0, (width - (Math.max(1, columns) - 1) * gap) / Math.max(1, columns))
 
-    implicitHeight: holder.contentHeight
+    implicitHeight: holder.children.length > 0 && holder.height > 0 ? holder.height + gap : 0
     implicitWidth: 320
 
     function visibleTiles() {
@@ -21,36 +24,17 @@ Item {
         return list;
     }
 
-    function relayout() {
-        const list = visibleTiles();
-        const cols = Math.max(1, columns);
-        const cellWidth = (grid.width + 8) / cols;
-        let y = 0;
-        let rowHeight = 0;
-        for (let i = 0; i < list.length; ++i) {
-            const col = i % cols;
-            if (col === 0 && i > 0) {
-                y += rowHeight + 8;
-                rowHeight = 0;
-            }
-            list[i].x = col * cellWidth;
-            list[i].y = y;
-            list[i].width = cellWidth - 8;
-            rowHeight = Math.max(rowHeight, list[i].implicitHeight);
-        }
-        for (let j = 0; j < list.length; ++j)
-            list[j].height = list[j].implicitHeight;
-        holder.contentHeight = list.length > 0 ? y + rowHeight + 8 : 0;
+    function bindWidths() {
+        for (let i = 0; i < holder.children.length; ++i)
+            holder.children[i].width = Qt.binding(() => grid.tileWidth);
     }
 
-    onWidthChanged: relayout()
-    onColumnsChanged: relayout()
-    Component.onCompleted: relayout()
-
-    Item {
+    Grid {
         id: holder
-        property real contentHeight: 0
-        anchors.fill: parent
-        onChildrenChanged: grid.relayout()
+        width: grid.width
+        columns: Math.max(1, grid.columns)
+        columnSpacing: grid.gap
+        rowSpacing: grid.gap
+        onChildrenChanged: grid.bindWidths()
     }
 }

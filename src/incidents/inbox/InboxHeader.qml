@@ -125,9 +125,10 @@ ColumnLayout {
             color: Theme.colors.textMuted
             anchors.right: parent.right
             anchors.rightMargin: 12
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: (44 - 16) / 2
+            anchors.top: parent.top
+            anchors.topMargin: (search.input.height - 16) / 2
         }
+        Component.onCompleted: search.input.rightPadding = 36
     }
 
     Flow {

@@ -76,8 +76,6 @@ Rectangle {
         clip: true
         spacing: 8
         model: controller.rows
-        currentIndex: controller.selectedRow
-        highlightFollowsCurrentItem: false
         keyNavigationEnabled: false
         boundsBehavior: Flickable.DragOverBounds
         reuseItems: true
@@ -86,10 +84,16 @@ Rectangle {
         Accessible.name: "Incident feed"
         ScrollBar.vertical: ScrollBar {}
 
-        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
-
-        Keys.onUpPressed: controller.moveSelection(-1)
-        Keys.onDownPressed: controller.moveSelection(1)
+        function step(delta) {
+            inbox.controller.moveSelection(delta);
+            const row = inbox.controller.selectedRow;
+            if (row === 0)
+                positionViewAtBeginning();
+            else if (row > 0)
+                positionViewAtIndex(row, ListView.Contain);
+        }
+        Keys.onUpPressed: step(-1)
+        Keys.onDownPressed: step(1)
         Keys.onReturnPressed: inbox.openSelected()
         Keys.onEnterPressed: inbox.openSelected()
         Keys.onPressed: event => {
@@ -105,6 +109,9 @@ Rectangle {
             property alias searchField: inboxHeader.searchField
             topPadding: 16
             bottomPadding: 8
+            // The header settles its height after the first rows are placed: while the view shows
+            // any part of it, keep it whole.
+            onHeightChanged: if (!list.moving && list.contentY < 0) list.positionViewAtBeginning()
             InboxHeader {
                 id: inboxHeader
                 width: parent.width
@@ -142,11 +149,14 @@ Rectangle {
             onAcknowledge: inbox.requestAcknowledge(key, title)
         }
 
-        PullToRefresh {
-            flickable: list
-            refreshing: inbox.refreshing
-            onRefresh: inbox.refresh()
-        }
+    }
+
+    PullToRefresh {
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+        flickable: list
+        refreshing: inbox.refreshing
+        onRefresh: inbox.refresh()
     }
 
     function openSelected() {

@@ -57,6 +57,7 @@ QCoro::Task<> IncidentDetailController::runAction(QString key, Work work, QStrin
     run.token = ++m_busyToken;
     run.kind = m_detail ? m_detail->incident.kind : QString();
     run.id = m_detail ? m_detail->incident.id : QString();
+    run.root = m_root;
     m_busy = key;
     m_error.clear();
     m_success.clear();
@@ -91,9 +92,9 @@ void IncidentDetailController::succeed(const Run& run, const QString& text) {
 }
 
 QCoro::Task<> IncidentDetailController::refreshAfter(Run run) {
-    QPointer<core::ApplicationRoot> root = m_root;
-    if (root)
-        co_await root->refreshAfterAction(run.kind, run.id);
+    // Runs even when the screen has gone meanwhile: the action took place all the same.
+    if (run.root)
+        co_await run.root->refreshAfterAction(run.kind, run.id);
 }
 
 // ---------------------------------------------------------------- host actions
@@ -107,9 +108,7 @@ void IncidentDetailController::acknowledge() {
         [this, note](Run run) -> QCoro::Task<> {
             QPointer<IncidentDetailController> self(this);
             co_await client()->acknowledgeIncident(run.kind, run.id, note);
-            if (!self)
-                co_return;
-            if (current(run))
+            if (self && current(run))
                 setNoteText(QString());
             co_await refreshAfter(run);
         },
@@ -125,9 +124,7 @@ void IncidentDetailController::resolve() {
         [this, summary](Run run) -> QCoro::Task<> {
             QPointer<IncidentDetailController> self(this);
             co_await client()->resolveDeclaredIncident(run.id, summary);
-            if (!self)
-                co_return;
-            if (current(run))
+            if (self && current(run))
                 setNoteText(QString());
             co_await refreshAfter(run);
         },
@@ -143,9 +140,7 @@ void IncidentDetailController::postNote() {
         [this, body](Run run) -> QCoro::Task<> {
             QPointer<IncidentDetailController> self(this);
             co_await client()->addDeclaredNote(run.id, body);
-            if (!self)
-                co_return;
-            if (current(run))
+            if (self && current(run))
                 setNoteText(QString());
             co_await refreshAfter(run);
         },
@@ -186,9 +181,7 @@ void IncidentDetailController::submitReassign() {
         [this, email](Run run) -> QCoro::Task<> {
             QPointer<IncidentDetailController> self(this);
             co_await client()->reassignDeclaredIncident(run.id, email);
-            if (!self)
-                co_return;
-            if (current(run)) {
+            if (self && current(run)) {
                 m_commanderEmail.clear();
                 m_panel.clear();
                 emit changed();
@@ -210,9 +203,7 @@ void IncidentDetailController::changeSeverity(const QString& severity) {
             client::DeclaredIncidentPatch patch;
             patch.severity = severity;
             co_await client()->patchDeclaredIncident(run.id, patch);
-            if (!self)
-                co_return;
-            if (current(run) && m_panel == QLatin1String("severity")) {
+            if (self && current(run) && m_panel == QLatin1String("severity")) {
                 m_panel.clear();
                 emit changed();
             }
@@ -230,9 +221,7 @@ void IncidentDetailController::applyPlay(const QString& templateId) {
         [this, templateId](Run run) -> QCoro::Task<> {
             QPointer<IncidentDetailController> self(this);
             const QString name = co_await client()->applyIncidentTemplate(run.id, templateId);
-            if (!self)
-                co_return;
-            if (current(run) && m_panel == QLatin1String("play")) {
+            if (self && current(run) && m_panel == QLatin1String("play")) {
                 m_panel.clear();
                 emit changed();
             }
@@ -253,9 +242,7 @@ void IncidentDetailController::submitComms() {
         [this, channel, message](Run run) -> QCoro::Task<> {
             QPointer<IncidentDetailController> self(this);
             co_await client()->postDeclaredComms(run.id, channel, message);
-            if (!self)
-                co_return;
-            if (current(run)) {
+            if (self && current(run)) {
                 m_commsMessage.clear();
                 m_panel.clear();
                 emit changed();
@@ -277,9 +264,8 @@ void IncidentDetailController::markMitigated() {
             client::DeclaredIncidentPatch patch;
             patch.status = QStringLiteral("mitigated");
             co_await client()->patchDeclaredIncident(run.id, patch);
-            if (!self)
-                co_return;
-            succeed(run, QStringLiteral("Incident marked as Mitigated."));
+            if (self)
+                succeed(run, QStringLiteral("Incident marked as Mitigated."));
             co_await refreshAfter(run);
         },
         QString(), QStringLiteral("Could not mark mitigated."));
@@ -295,9 +281,8 @@ void IncidentDetailController::moveToPostmortemStage() {
             client::DeclaredIncidentPatch patch;
             patch.status = QStringLiteral("postmortem");
             co_await client()->patchDeclaredIncident(run.id, patch);
-            if (!self)
-                co_return;
-            succeed(run, QStringLiteral("Incident moved to Postmortem stage."));
+            if (self)
+                succeed(run, QStringLiteral("Incident moved to Postmortem stage."));
             co_await refreshAfter(run);
         },
         QString(), QStringLiteral("Could not move to postmortem."));
@@ -311,9 +296,8 @@ void IncidentDetailController::prepareWarRoom() {
         [this](Run run) -> QCoro::Task<> {
             QPointer<IncidentDetailController> self(this);
             const client::WarRoom room = co_await client()->provisionIncidentWarRoom(run.id);
-            if (!self)
-                co_return;
-            succeed(run, QStringLiteral("War-room #%1: %2").arg(room.channelName, room.note));
+            if (self)
+                succeed(run, QStringLiteral("War-room #%1: %2").arg(room.channelName, room.note));
             co_await refreshAfter(run);
         },
         QString(), QStringLiteral("Could not prepare war-room."));
@@ -338,9 +322,7 @@ void IncidentDetailController::mergeIncident(const QString& candidateId) {
             QPointer<IncidentDetailController> self(this);
             const QStringList sources{candidateId};
             co_await client()->mergeDeclaredIncidents(run.id, sources);
-            if (!self)
-                co_return;
-            if (current(run) && m_panel == QLatin1String("merge")) {
+            if (self && current(run) && m_panel == QLatin1String("merge")) {
                 m_panel.clear();
                 emit changed();
             }

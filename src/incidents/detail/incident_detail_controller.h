@@ -179,6 +179,7 @@ private:
         quint64 token = 0;
         QString kind;
         QString id;
+        QPointer<core::ApplicationRoot> root;
     };
     using Work = std::function<QCoro::Task<>(Run)>;
 
@@ -199,7 +200,7 @@ private:
     void succeed(const Run& run, const QString& text);
     bool current(const Run& run) const { return run.held == m_heldSequence; }
     // After a host action succeeded: the workspace and this incident's detail are fetched again.
-    QCoro::Task<> refreshAfter(Run run);
+    static QCoro::Task<> refreshAfter(Run run);
     void navigateTo(const char* route);
     client::VesperlineOnCallClient* client() const;
 

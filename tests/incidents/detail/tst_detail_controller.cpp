@@ -359,6 +359,23 @@ private slots:
         QCOMPARE(m_sandbox->requestLog().size(), 0);
     }
 
+    // The screen closes while an action is in flight: nothing touches it afterwards, and the host
+    // still refreshes the incident the action changed.
+    void closingTheScreenMidActionStillRefreshes() {
+        signIn();
+        hold(QStringLiteral("alert:al_1042"));
+        addFault(QJsonObject{{"path", "/v1/mobile/incidents/alert/al_1042/snooze"}, {"delayMs", 500}});
+        QSignalSpy refreshed(m_root.get(), &ApplicationRoot::refreshFinished);
+        m_ctrl->snooze();
+        clearLog();
+        m_ctrl.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !requestsTo(m_sandbox->requestLog(), "GET", "/v1/mobile/incidents/alert/al_1042").isEmpty(),
+            10000);
+        QVERIFY(!refreshed.isEmpty());
+        QVERIFY(m_root->selectedDetail()->incident.snoozedUntil.has_value());
+    }
+
     // Another incident becomes the held detail while the screen stays: the note, the open panel,
     // its inputs and the messages of the first incident are gone, so nothing typed for one
     // incident can be sent for the other.

@@ -61,20 +61,23 @@ Item {
             anchors.margins: 20
             spacing: 0
 
-            RowLayout {
+            // The two pills share the row; the workspace name gets up to 55% when both are long.
+            Item {
                 Layout.fillWidth: true
-                spacing: 8
+                implicitHeight: Math.max(workspacePill.implicitHeight, onCallPill.implicitHeight)
                 HomePill {
+                    id: workspacePill
                     objectName: "home-workspace-pill"
-                    Layout.maximumWidth: body.width * 0.55
+                    width: Math.min(implicitWidth, Math.max(parent.width * 0.55, parent.width - 8 - onCallPill.implicitWidth))
                     text: hero.controller.workspaceLabel
                     tint: hero.dotColor
                     tinted: true
                 }
-                Item { Layout.fillWidth: true }
                 HomePill {
+                    id: onCallPill
                     objectName: "home-oncall-pill"
-                    Layout.maximumWidth: body.width * 0.45
+                    anchors.right: parent.right
+                    width: Math.min(implicitWidth, parent.width - 8 - workspacePill.width)
                     text: hero.controller.onCallPill
                     iconName: hero.controller.shieldIcon
                     tint: Theme.colors.primary

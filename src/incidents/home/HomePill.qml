@@ -10,7 +10,8 @@ Rectangle {
     property string iconName // an icon instead of the dot
     property bool tinted: false
 
-    implicitWidth: row.implicitWidth + 20
+    // From the text's natural width, so a pill squeezed on a narrow window grows back.
+    implicitWidth: 20 + (iconName.length > 0 ? 14 : 8) + row.spacing + Math.ceil(metrics.advanceWidth) + 1
     implicitHeight: Math.max(row.implicitHeight + 10, 28)
     radius: height / 2
     color: tinted ? Theme.colors.tint(tint, 0x22) : Theme.colors.surfaceElevated
@@ -18,6 +19,12 @@ Rectangle {
     border.color: tinted ? Theme.colors.tint(tint, 0x40) : Theme.colors.border
     Accessible.role: Accessible.StaticText
     Accessible.name: text
+
+    TextMetrics {
+        id: metrics
+        font: label.font
+        text: pill.text
+    }
 
     RowLayout {
         id: row
@@ -41,6 +48,7 @@ Rectangle {
             color: pill.tint
         }
         Text {
+            id: label
             Layout.fillWidth: true
             text: pill.text
             color: Theme.colors.textPrimary

@@ -101,7 +101,8 @@ class TestHomeUi : public QObject {
         QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
 
-    void shootBothPalettes(const QString& name) {
+    // `scrollTarget`: an automation id to scroll into view first.
+    void shootBothPalettes(const QString& name, const QString& scrollTarget = QString()) {
         const QString dir = qEnvironmentVariable("TOLLVANE_SCREENSHOT_DIR");
         if (dir.isEmpty())
             return;
@@ -110,6 +111,8 @@ class TestHomeUi : public QObject {
             for (const char* scheme : {"light", "dark"}) {
                 m_theme->setPreference(QString::fromLatin1(scheme));
                 QTest::qWait(250);
+                if (!scrollTarget.isEmpty())
+                    scrollTo(find(scrollTarget));
                 m_window->grabWindow().save(QStringLiteral("%1/home-%2-%3-%4x%5.png")
                                                 .arg(dir, name, QLatin1String(scheme))
                                                 .arg(size.width())
@@ -177,6 +180,7 @@ private slots:
         QVERIFY(waitFor("home-quick-declare"));
         QVERIFY(waitFor("home-open-incident"));
         shootBothPalettes("signed-in");
+        shootBothPalettes("signed-in-lower", "home-priority-ai-triage");
 
         QString firstFiring;
         for (const auto& incident : m_root->incidents()) {

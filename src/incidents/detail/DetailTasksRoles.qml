@@ -26,6 +26,7 @@ ColumnLayout {
             delegate: DetailPill {
                 required property var modelData
                 objectName: "role-" + modelData.roleName
+                width: Math.min(implicitWidth, section.width)
                 text: modelData.label
                 tone: Theme.colors.primary
                 fill: Theme.colors.primaryMuted

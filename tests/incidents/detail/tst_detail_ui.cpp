@@ -179,6 +179,11 @@ private slots:
         QVERIFY(waitFor(QStringLiteral("btn-toggle-task-task_1")));
         QVERIFY(!find(QStringLiteral("btn-detail-add-note"))->isEnabled()); // no note yet
         shoot(QStringLiteral("declared"));
+        if (qEnvironmentVariableIsSet("TOLLVANE_SCREENSHOT_DIR")) { // the split pane's width
+            m_window->resize(540, 860);
+            shoot(QStringLiteral("declared-narrow"));
+            m_window->resize(1100, 860);
+        }
         scrollToEnd();
         QVERIFY(waitFor(QStringLiteral("detail-similar-incidents")));
         shoot(QStringLiteral("declared-end"));

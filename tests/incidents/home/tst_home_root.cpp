@@ -102,6 +102,23 @@ private slots:
         QCOMPARE(m_root->navigation()->currentRoute("Incidents"), QStringLiteral("Inbox"));
     }
 
+    // A feed of resolved incidents only: the latest one is shown, the Firing tile opens the inbox.
+    void resolvedOnlyFeedShowsTheLatestAndOpensTheInbox() {
+        signIn();
+        HomeController home(m_root.get(), nullptr);
+        m_root->setStatusFilter(QStringLiteral("resolved"));
+        waitIdle();
+        QVERIFY(!m_root->incidents().isEmpty());
+        for (const auto& incident : m_root->incidents())
+            QCOMPARE(incident.status, QStringLiteral("resolved"));
+        QTRY_COMPARE(home.priorityKey(), m_root->incidents().constFirst().key());
+        QCOMPARE(home.prioritySectionTitle(), QStringLiteral("Latest incident"));
+        QVERIFY(home.priorityMeta().contains(QStringLiteral(" · RESOLVED · ")));
+        QVERIFY(awaitTask(home.openTopIncidentTask()));
+        QVERIFY(!m_root->selectedIncident());
+        QCOMPARE(m_root->navigation()->currentRoute("Incidents"), QStringLiteral("Inbox"));
+    }
+
     // A new firing incident reaches the counters, the attention row and the top incident.
     void followsTheFeedAndOpensTheTopIncident() {
         signIn();

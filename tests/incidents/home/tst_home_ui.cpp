@@ -180,6 +180,18 @@ private slots:
         QVERIFY(waitFor("home-quick-declare"));
         QVERIFY(waitFor("home-open-incident"));
         shootBothPalettes("signed-in");
+
+        // Quick actions: one row of four on a regular window, two rows of two on a phone-sized one.
+        QQuickItem* declare = find("home-quick-declare");
+        QQuickItem* uptime = find("home-quick-uptime");
+        const qreal rowWidth = declare->parentItem()->width();
+        QCOMPARE(declare->y(), uptime->y());
+        QVERIFY(declare->width() >= 0.22 * rowWidth);
+        m_window->resize(480, 800);
+        QTRY_VERIFY(find("home-quick-override")->y() > declare->y());
+        QVERIFY(declare->width() >= 0.46 * declare->parentItem()->width());
+        QCOMPARE(find("home-quick-ai-triage")->y(), declare->y());
+        m_window->resize(1280, 840);
         shootBothPalettes("signed-in-lower", "home-priority-ai-triage");
 
         QString firstFiring;

@@ -113,14 +113,15 @@ Item {
                 Layout.fillWidth: true
                 Layout.topMargin: 16
                 readonly property int gap: 8
-                readonly property int chipCount: declare.visible ? 4 : 3
+                readonly property int chipCount: hero.controller.canDeclare ? 4 : 3
+                readonly property real chipHeight: declare.implicitHeight
                 readonly property int perRow: Math.max(1, Math.min(chipCount,
                     Math.floor((width + gap) / (width * hero.chipMinFraction + gap))))
-                implicitHeight: Math.ceil(chipCount / perRow) * (declare.implicitHeight + gap) - gap
+                implicitHeight: Math.ceil(chipCount / perRow) * (chipHeight + gap) - gap
 
                 function place() {
-                    const list = declare.visible ? [declare, triage, override, uptime] : [triage, override, uptime];
-                    const rowHeight = declare.implicitHeight;
+                    const list = hero.controller.canDeclare ? [declare, triage, override, uptime] : [triage, override, uptime];
+                    const rowHeight = chipHeight;
                     for (let i = 0; i < list.length; ++i) {
                         const row = Math.floor(i / perRow);
                         const inRow = Math.min(perRow, list.length - row * perRow);
@@ -134,6 +135,7 @@ Item {
                 onWidthChanged: place()
                 onPerRowChanged: place()
                 onChipCountChanged: place()
+                onChipHeightChanged: place()
                 Component.onCompleted: place()
 
                 HomeQuickAction {

@@ -207,6 +207,18 @@ private slots:
         QCOMPARE(m_root->selectedIncident()->key(), firstFiring);
     }
 
+    // Signing in again with a read-only role takes the Declare action away; three actions share the row.
+    void readOnlyRoleHasNoDeclare() {
+        QVERIFY(waitFor("home-quick-declare"));
+        const QString viewer = m_sandbox->issueSession("viewer@acme.example");
+        awaitTask(m_root->completeSignIn(viewer, QStringLiteral("viewer@acme.example")));
+        QTRY_VERIFY(m_root->readOnly());
+        QTRY_VERIFY(!find("home-quick-declare"));
+        QVERIFY(waitFor("home-quick-ai-triage"));
+        QCOMPARE(find("home-quick-ai-triage")->y(), find("home-quick-uptime")->y());
+        shootBothPalettes("read-only");
+    }
+
     void failedRefreshShowsTheBannerAndRetryClearsIt() {
         m_sandbox->control("POST", "/__sandbox/faults",
                            QJsonObject{{"path", "/v1/mobile/home"}, {"status", 503}});

@@ -19,6 +19,9 @@
 
 Q_IMPORT_QML_PLUGIN(Tollvane_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_IncidentsPlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_Incidents_DetailPlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_Incidents_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Tollvane_AppPlugin)
 
 using namespace tollvane;

@@ -4,6 +4,8 @@ import Tollvane.Ui
 import Tollvane.Core
 import Tollvane.Auth
 import Tollvane.Incidents
+import Tollvane.Incidents.Detail
+import Tollvane.Incidents.Home
 
 // One tab's stack of screens, following the navigation model. Routes whose screens are not part
 // of this build show nothing.
@@ -20,7 +22,9 @@ StackView {
 
     function screenFor(route) {
         switch (route) {
+        case "Home": return homeScreen;
         case "Inbox": return inboxScreen;
+        case "Detail": return detailScreen;
         case "Console": return consoleScreen;
         case "Web": return webScreen;
         default: return emptyRoute;
@@ -71,10 +75,27 @@ StackView {
         }
     }
     Component {
+        id: homeScreen
+        HomeScreen {
+            property string routeName
+            property var routeParams: ({})
+        }
+    }
+    Component {
         id: inboxScreen
         IncidentsTabScreen {
             property string routeName
             property var routeParams: ({})
+            detailPane: Component { IncidentDetailScreen {} }
+        }
+    }
+    Component {
+        id: detailScreen
+        IncidentDetailScreen {
+            property string routeName
+            property var routeParams: ({})
+            showBackBar: true
+            onBack: ShellNavigation.model.pop()
         }
     }
     Component {

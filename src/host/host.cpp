@@ -47,6 +47,8 @@ Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tollvane_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Tollvane_AuthPlugin)
 Q_IMPORT_QML_PLUGIN(Tollvane_IncidentsPlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_Incidents_DetailPlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_Incidents_HomePlugin)
 
 namespace tollvane::host {
 

@@ -15,7 +15,7 @@ Flow {
         objectName: "btn-join-bridge"
         visible: row.controller.bridgeMode === "join"
         label: "Join bridge"
-        iconName: "phone"
+        iconName: "video"
         accent: true
         onClicked: row.controller.joinBridge()
     }
@@ -23,7 +23,7 @@ Flow {
         objectName: "btn-start-bridge"
         visible: row.controller.bridgeMode === "start"
         label: row.busy === "bridge" ? "Starting…" : "Start bridge"
-        iconName: "phone"
+        iconName: "video"
         accent: true
         active: row.controller.bridgePanelOpen
         onClicked: row.controller.toggleBridgePanel()
@@ -138,7 +138,7 @@ Flow {
     DetailActionChip {
         objectName: "btn-open-ai-assist"
         label: "AI triage"
-        iconName: "search"
+        iconName: "sparkles"
         accent: true
         onClicked: row.controller.openAiAssist()
     }

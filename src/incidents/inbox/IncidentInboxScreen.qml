@@ -125,7 +125,8 @@ Rectangle {
 
         footer: Item {
             width: list.width
-            height: empty.visible ? empty.implicitHeight + 32 + Responsive.tabBarClearance(0) : Responsive.tabBarClearance(0) + 24
+            // Room for the floating Declare button below the last row.
+            height: (empty.visible ? empty.implicitHeight + 32 : 0) + Responsive.tabBarClearance(0) + 72
             EmptyState {
                 id: empty
                 objectName: "inbox-empty"

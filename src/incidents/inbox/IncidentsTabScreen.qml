@@ -103,7 +103,8 @@ Item {
         id: declare
         objectName: "btn-declare-incident"
         visible: !inbox.readOnly
-        anchors.right: parent.right
+        // Over the inbox, never over the detail pane's pinned actions.
+        anchors.right: inbox.right
         anchors.bottom: parent.bottom
         anchors.rightMargin: 20
         anchors.bottomMargin: 20

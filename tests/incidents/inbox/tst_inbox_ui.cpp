@@ -304,6 +304,39 @@ private slots:
         QCOMPARE(resets.count(), 0);
     }
 
+    void acknowledgeFromTheSplitDetailWithANote() {
+        openIncidents(sandbox_fixture::kResponder, QSize(1280, 840));
+        // The split pane shows the detail of the incident selected first.
+        QVERIFY(waitFor("incident-detail-screen"));
+        QTRY_COMPARE(m_root->selectedDetail()->incident.key(), QStringLiteral("alert:al_1042"));
+        const int firing = find("inbox-stat-firing")->property("value").toInt();
+        const int acked = find("inbox-stat-acked")->property("value").toInt();
+
+        QVERIFY(waitFor("input-ack-note"));
+        QQuickItem* note = find("input-ack-note");
+        note->forceActiveFocus();
+        note->setProperty("text", QStringLiteral("  Rolling back the deploy  "));
+        click("btn-detail-acknowledge");
+        QVERIFY(waitFor("detail-success"));
+        QCOMPARE(find("detail-success")->property("message").toString(),
+                 QStringLiteral("Incident acknowledged."));
+        QTRY_COMPARE_WITH_TIMEOUT(find("inbox-stat-firing")->property("value").toInt(), firing - 1, 10000);
+        QCOMPARE(find("inbox-stat-acked")->property("value").toInt(), acked + 1);
+        QCOMPARE(note->property("text").toString(), QString());
+
+        bool sentNote = false;
+        for (const auto& entry : m_sandbox->requestLog()) {
+            const QJsonObject e = entry.toObject();
+            if (e.value("path").toString().endsWith("/al_1042/acknowledge")) {
+                const QJsonObject body =
+                    QJsonDocument::fromJson(e.value("body").toString().toUtf8()).object();
+                sentNote = body.value("note").toString() == QLatin1String("Rolling back the deploy");
+            }
+        }
+        QVERIFY(sentNote);
+        shoot("detail-acknowledged");
+    }
+
     void readOnlyRoleSeesNoActingControl() {
         openIncidents("viewer@acme.example", QSize(1280, 840));
         shoot("inbox-read-only");

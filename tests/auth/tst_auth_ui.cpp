@@ -251,6 +251,13 @@ private slots:
         signInWithCode("newbie@acme.example");
         QVERIFY(waitFor("onboarding-screen"));
         shoot("onboarding");
+        // The guide is the console's set-up page; its back button returns to onboarding.
+        click("btn-onboarding-guide");
+        QVERIFY(waitFor("onboarding-console-web"));
+        QVERIFY(waitFor("btn-open-system-browser"));
+        shoot("onboarding-guide");
+        click("btn-back");
+        QVERIFY(waitFor("onboarding-screen"));
         click("btn-onboarding-continue");
         QVERIFY(waitFor("tab-Home"));
         QCOMPARE(textOf("workspace-name"), QStringLiteral("Select workspace"));

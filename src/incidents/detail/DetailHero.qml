@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Tollvane.Ui
@@ -88,17 +89,18 @@ ColumnLayout {
                     { label: "Started", value: hero.controller.startedLabel }
                 ]
                 delegate: Item {
+                    id: fact
                     required property var modelData
                     required property int index
                     Layout.fillWidth: true
                     implicitHeight: 40
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: modelData.label + ": " + modelData.value
+                    Accessible.name: fact.modelData.label + ": " + fact.modelData.value
                     Text {
                         anchors.left: parent.left
                         anchors.leftMargin: 14
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.label
+                        text: fact.modelData.label
                         color: Theme.colors.textMuted
                         font.pixelSize: Tokens.fontBody
                     }
@@ -108,14 +110,14 @@ ColumnLayout {
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, parent.width * 0.6)
                         horizontalAlignment: Text.AlignRight
-                        text: modelData.value.length > 0 ? modelData.value : "—"
+                        text: fact.modelData.value.length > 0 ? fact.modelData.value : "—"
                         color: Theme.colors.textPrimary
                         font.pixelSize: Tokens.fontBody
                         font.weight: Font.DemiBold
                         elide: Text.ElideRight
                     }
                     Rectangle {
-                        visible: index < 2
+                        visible: fact.index < 2
                         anchors.bottom: parent.bottom
                         anchors.left: parent.left
                         anchors.right: parent.right

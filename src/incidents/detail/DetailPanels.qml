@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Tollvane.Ui
@@ -8,6 +9,7 @@ import Tollvane.Incidents.Detail
 // while any action runs.
 ColumnLayout {
     id: panels
+    function severityOf(incident: var): string { return (incident.severity || "").toUpperCase(); }
     required property IncidentDetailController controller
     readonly property bool idle: controller.busyAction.length === 0
     readonly property string open: controller.openPanel
@@ -72,7 +74,7 @@ ColumnLayout {
                     required property string modelData
                     objectName: "btn-set-sev-" + modelData
                     title: modelData
-                    selected: (panels.controller.incident.severity || "").toUpperCase() === modelData
+                    selected: panels.severityOf(panels.controller.incident) === modelData
                     enabled: panels.idle
                     onClicked: panels.controller.changeSeverity(modelData)
                 }

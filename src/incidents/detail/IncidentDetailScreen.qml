@@ -15,6 +15,8 @@ Rectangle {
     // Space the window keeps below the content (the tab bar's clearance comes from it).
     property real bottomInset: 0
     readonly property IncidentDetailController controller: ctrl
+    // What the held incident allows, by capability name.
+    readonly property var can: ctrl.can
     readonly property int bottomOffset: Responsive.tabBarClearance(bottomInset)
     signal back()
 
@@ -87,7 +89,7 @@ Rectangle {
             CalloutCard {
                 objectName: "detail-error"
                 Layout.fillWidth: true
-                visible: ctrl.errorMessage.length > 0 && ctrl.can.stickyBar !== true
+                visible: ctrl.errorMessage.length > 0 && screen.can.stickyBar !== true
                 tone: "danger"
                 variant: "tinted"
                 compact: true
@@ -138,7 +140,7 @@ Rectangle {
     DetailStickyBar {
         id: sticky
         objectName: "detail-sticky-bar"
-        visible: ctrl.can.stickyBar === true
+        visible: screen.can.stickyBar === true
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: screen.bottomOffset

@@ -1,3 +1,4 @@
+// qmllint disable deferred-property-id
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -65,7 +66,7 @@ ColumnLayout {
         Accessible.role: Accessible.Button
         Accessible.name: "On call: " + header.controller.onCallText
         Accessible.onPressAction: clicked()
-        onClicked: AppContext.navigation.selectTab("OnCall")
+        onClicked: header.controller.openOnCall()
         background: Rectangle {
             radius: Tokens.radiusMd
             color: onCallStrip.hovered ? Theme.colors.surfaceElevated : Theme.colors.surface
@@ -100,7 +101,7 @@ ColumnLayout {
         title: "On-call rotation paused"
         message: "Enable weekly rotation so alerts page the right responders."
         pressable: true
-        onPress: AppContext.navigation.selectTab("OnCall")
+        onPress: header.controller.openOnCall()
     }
 
     FormField {
@@ -110,7 +111,8 @@ ColumnLayout {
         placeholder: "Search incidents, services, severity…"
         text: header.controller.searchText
         onTextChanged: header.controller.searchText = text
-        ToolTip.visible: search.input.hovered === true && search.text.length === 0
+        HoverHandler { id: searchHover }
+        ToolTip.visible: searchHover.hovered && search.text.length === 0
         ToolTip.delay: 800
         ToolTip.text: "Search (Ctrl+F)"
         Keys.onDownPressed: header.leaveSearch()
@@ -166,6 +168,7 @@ ColumnLayout {
         spacing: 8
         SectionLabel { text: "Feed"; Layout.fillWidth: true }
         ToolButton {
+            id: refreshButton
             objectName: "btn-inbox-refresh"
             implicitWidth: 36
             implicitHeight: 36
@@ -178,7 +181,7 @@ ColumnLayout {
             contentItem: Icon { name: "refresh-cw"; size: 16; color: Theme.colors.textMuted }
             background: Rectangle {
                 radius: Tokens.radiusSm
-                color: parent.hovered ? Theme.colors.surfaceElevated : "transparent"
+                color: refreshButton.hovered ? Theme.colors.surfaceElevated : "transparent"
             }
         }
         PrimaryButton {

@@ -1,3 +1,6 @@
+// The list's header, footer and rows refer to this file's ids; qmllint 6.4 cannot follow ids into
+// a ListView's components, and the bound-component pragma that would let it breaks them at run time.
+// qmllint disable unqualified
 import QtQuick
 import QtQuick.Controls.Basic
 import Tollvane.Ui
@@ -24,9 +27,10 @@ Rectangle {
     InboxController { id: controller }
 
     function focusList() { list.forceActiveFocus(); }
+    function searchFieldOf(header: var): var { return header ? header.searchField : null; }
     function focusSearch() {
         list.positionViewAtBeginning();
-        const field = list.headerItem ? list.headerItem.searchField : null;
+        const field = searchFieldOf(list.headerItem);
         if (field)
             field.forceActiveFocus();
     }
@@ -169,9 +173,9 @@ Rectangle {
         const row = controller.selectedRow;
         if (row < 0)
             return;
-        const entry = AppContext.incidents.get(AppContext.incidents.indexOfKey(controller.selectedKey));
-        if (entry.canAcknowledge)
-            requestAcknowledge(controller.selectedKey, entry.title);
+        const key = controller.selectedKey;
+        if (controller.canAcknowledge(key))
+            requestAcknowledge(key, controller.titleOf(key));
     }
 
     ConfirmDialog {

@@ -14,7 +14,8 @@ Item {
     readonly property real windowWidth: Window.width > 0 ? Window.width : width
     readonly property bool split: windowWidth >= Responsive.breakpointRegular
     readonly property int masterWidth: Math.min(width, Math.min(440, Math.round(0.42 * Responsive.contentMaxWidth(windowWidth))))
-    readonly property bool hasDetail: AppContext.selectedDetail.incident !== undefined
+    readonly property bool hasDetail: has(AppContext.selectedDetail, "incident")
+    function has(map: var, field: string): bool { return map[field] !== undefined; }
 
     objectName: "incidents-tab-screen"
 
@@ -38,7 +39,7 @@ Item {
     }
     Connections {
         target: AppContext
-        function onSelectionChanged() { if (AppContext.selectedIncident.id === undefined) tab.autoSelect(); }
+        function onSelectionChanged() { if (!tab.has(AppContext.selectedIncident, "id")) tab.autoSelect(); }
     }
 
     function runRefresh() {
@@ -113,7 +114,7 @@ Item {
         leftPadding: 18
         rightPadding: 20
         focusPolicy: Qt.NoFocus
-        onClicked: AppContext.navigation.navigateIncidentsScreen("Declare")
+        onClicked: inbox.controller.openDeclare()
         contentItem: Row {
             spacing: 6
             Icon { name: "plus"; size: 18; color: Theme.colors.onPrimary; anchors.verticalCenter: parent.verticalCenter }

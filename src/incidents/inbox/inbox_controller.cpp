@@ -4,6 +4,7 @@
 
 #include <application_root.h>
 #include <detached_task.h>
+#include <navigation_routes.h>
 
 #include <QCoroTask>
 
@@ -101,6 +102,26 @@ std::optional<client::IncidentSummary> InboxController::visibleIncident(const QS
     if (!m_root || row < 0)
         return std::nullopt;
     return m_root->incidents().at(m_rows.mapToSource(m_rows.index(row, 0)).row());
+}
+
+bool InboxController::canAcknowledge(const QString& key) const {
+    const auto incident = visibleIncident(key);
+    return incident && incident->canAcknowledge && !readOnly();
+}
+
+QString InboxController::titleOf(const QString& key) const {
+    const auto incident = visibleIncident(key);
+    return incident ? incident->title : QString();
+}
+
+void InboxController::openOnCall() {
+    if (m_root)
+        m_root->navigation()->selectTab(QString::fromLatin1(core::routes::OnCall));
+}
+
+void InboxController::openDeclare() {
+    if (m_root && !readOnly())
+        m_root->navigation()->navigateIncidentsScreen(QString::fromLatin1(core::routes::Declare));
 }
 
 bool InboxController::needsConfirmation(const QString& key) const {

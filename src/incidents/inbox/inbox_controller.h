@@ -54,6 +54,12 @@ public:
     bool readOnly() const;
     QString onCallText() const;
 
+    // A visible incident that the role may acknowledge and the service offers to acknowledge.
+    Q_INVOKABLE bool canAcknowledge(const QString& key) const;
+    Q_INVOKABLE QString titleOf(const QString& key) const;
+    // The On-call tab; the Declare route of the Incidents tab (not for a read-only role).
+    Q_INVOKABLE void openOnCall();
+    Q_INVOKABLE void openDeclare();
     // A critical incident asks before a quick acknowledge.
     Q_INVOKABLE bool needsConfirmation(const QString& key) const;
     // Acknowledge without a note (a failure is silent), then the refresh, then the held detail

@@ -24,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -69,15 +70,32 @@ struct Proxy {
     IncidentFilterModel& rows() { return filter; }
 };
 
-// Alternates between the feeds `a` and `b` (each replace is one measured refresh).
-template <typename Setup>
-void refresh(benchmark::State& state, const QList<IncidentSummary>& a, const QList<IncidentSummary>& b) {
+// A feed and a variant of it, each decoded twice, to be applied in turn after a first fill from a
+// copy of its own: no incident in the model shares its data with the incoming one, as after a real
+// refresh (an incident decoded from the same JSON object would be recognised without a comparison).
+struct Feeds {
+    QList<IncidentSummary> first;
+    std::vector<QList<IncidentSummary>> cycle;
+};
+
+Feeds feeds(int top, const QSet<int>& changed) {
+    Feeds f;
+    f.first = decodedFeed(0);
+    for (int copy = 0; copy < 2; ++copy) {
+        f.cycle.push_back(decodedFeed(0));
+        f.cycle.push_back(decodedFeed(top, changed));
+    }
+    return f;
+}
+
+// Applies the feeds in turn (each replace is one measured refresh).
+template <typename Setup> void refresh(benchmark::State& state, const Feeds& f) {
     Setup setup;
-    setup.feed().replace(a);
-    bool flip = true;
+    setup.feed().replace(f.first);
+    size_t next = 1;
     for (auto _ : state) {
-        setup.feed().replace(flip ? b : a);
-        flip = !flip;
+        setup.feed().replace(f.cycle.at(next));
+        next = (next + 1) % f.cycle.size();
     }
     if (setup.rows().rowCount() != setup.feed().count())
         state.SkipWithError("the proxy lost rows");
@@ -90,27 +108,27 @@ const QList<IncidentSummary>& baseFeed() {
 }
 
 template <typename Setup> void unchanged(benchmark::State& state) {
-    static const auto same = decodedFeed(0);
-    refresh<Setup>(state, baseFeed(), same);
+    static const Feeds f = feeds(0, {});
+    refresh<Setup>(state, f);
 }
 
 // Five incidents acknowledged, spread over the feed.
 template <typename Setup> void statusChanged(benchmark::State& state) {
-    static const auto changed = decodedFeed(0, {3, 120, 2500, 6001, 9998});
-    refresh<Setup>(state, baseFeed(), changed);
+    static const Feeds f = feeds(0, {3, 120, 2500, 6001, 9998});
+    refresh<Setup>(state, f);
 }
 
 // Five new incidents on top and the five oldest gone (and back: five gone from the top, five
 // added at the bottom).
 template <typename Setup> void churn(benchmark::State& state) {
-    static const auto shifted = decodedFeed(-5);
-    refresh<Setup>(state, baseFeed(), shifted);
+    static const Feeds f = feeds(-5, {});
+    refresh<Setup>(state, f);
 }
 
 // Both: five new on top, five oldest gone, three acknowledged.
 template <typename Setup> void churnAndStatus(benchmark::State& state) {
-    static const auto mixed = decodedFeed(-5, {10, 4000, 8000});
-    refresh<Setup>(state, baseFeed(), mixed);
+    static const Feeds f = feeds(-5, {10, 4000, 8000});
+    refresh<Setup>(state, f);
 }
 
 // Alternates the search between `text` and cleared: each iteration is one change of the search.

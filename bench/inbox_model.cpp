@@ -60,6 +60,12 @@ struct Screen {
     }
     IncidentListModel& feed() { return *root->incidentModel(); }
     IncidentFilterModel& rows() { return *controller->rows(); }
+    // Delivers what the change queued (notifications the controller may post for later).
+    void settle() { QCoreApplication::processEvents(); }
+    void startCounting() {
+        settle();
+        bindingReads = 0;
+    }
 };
 
 struct Proxy {
@@ -68,7 +74,18 @@ struct Proxy {
     Proxy() { filter.setFeed(&model); }
     IncidentListModel& feed() { return model; }
     IncidentFilterModel& rows() { return filter; }
+    void settle() {}
+    void startCounting() {}
 };
+
+// How often the header's bindings were read again per change (Screen only).
+template <typename Setup>
+void readsPerChange(benchmark::State& state, const Setup& setup, int changesPerIteration = 1) {
+    if constexpr (std::is_same_v<Setup, Screen>)
+        state.counters["binding_reads"] = static_cast<double>(setup.bindingReads) /
+                                          static_cast<double>(std::max<int64_t>(1, state.iterations())) /
+                                          changesPerIteration;
+}
 
 // A feed and a variant of it, each decoded twice, to be applied in turn after a first fill from a
 // copy of its own: no incident in the model shares its data with the incoming one, as after a real
@@ -92,14 +109,17 @@ Feeds feeds(int top, const QSet<int>& changed) {
 template <typename Setup> void refresh(benchmark::State& state, const Feeds& f) {
     Setup setup;
     setup.feed().replace(f.first);
+    setup.startCounting();
     size_t next = 1;
     for (auto _ : state) {
         setup.feed().replace(f.cycle.at(next));
+        setup.settle();
         next = (next + 1) % f.cycle.size();
     }
     if (setup.rows().rowCount() != setup.feed().count())
         state.SkipWithError("the proxy lost rows");
     state.counters["rows"] = setup.rows().rowCount();
+    readsPerChange(state, setup);
 }
 
 const QList<IncidentSummary>& baseFeed() {
@@ -135,6 +155,7 @@ template <typename Setup> void churnAndStatus(benchmark::State& state) {
 template <typename Setup> void search(benchmark::State& state, const QString& text) {
     Setup setup;
     setup.feed().replace(baseFeed());
+    setup.startCounting();
     bool flip = true;
     int matched = 0;
     for (auto _ : state) {
@@ -142,11 +163,13 @@ template <typename Setup> void search(benchmark::State& state, const QString& te
             setup.controller->setSearchText(flip ? text : QString());
         else
             setup.rows().setSearch(flip ? text : QString());
+        setup.settle();
         if (flip)
             matched = setup.rows().rowCount();
         flip = !flip;
     }
     state.counters["matched"] = matched;
+    readsPerChange(state, setup);
 }
 
 template <typename Setup> void searchCrit(benchmark::State& state) {
@@ -173,11 +196,13 @@ template <typename Setup> void searchTyping(benchmark::State& state) {
                 setup.controller->setSearchText(word.left(n));
             else
                 setup.rows().setSearch(word.left(n));
+            setup.settle();
         }
         if constexpr (std::is_same_v<Setup, Screen>)
             setup.controller->setSearchText(QString());
         else
             setup.rows().setSearch(QString());
+        setup.settle();
     }
     state.counters["per_change"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * (word.size() + 1),
@@ -191,6 +216,7 @@ template <typename Setup> void firstFill(benchmark::State& state) {
         auto setup = std::make_unique<Setup>();
         state.ResumeTiming();
         setup->feed().replace(baseFeed());
+        setup->settle();
         state.PauseTiming();
         setup.reset();
         state.ResumeTiming();

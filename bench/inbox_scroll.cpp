@@ -24,15 +24,18 @@
 #include <ui_setup.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <malloc.h>
 #include <numeric>
@@ -76,20 +79,27 @@ void printMemory(const char* label) {
     std::printf("rss  %-34s %7.1f MiB (peak %.1f MiB)\n", label, m.rssMiB, m.peakMiB);
 }
 
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void processEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 // Runs the event loop until the window has drawn one more frame (at most `timeoutMs`).
 bool waitForFrame(QQuickWindow* window, int timeoutMs = 5000) {
+    QEventLoop loop;
     bool drawn = false;
-    const auto connection =
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&drawn] { drawn = true; });
+    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
+        drawn = true;
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     window->update();
-    QElapsedTimer timer;
-    timer.start();
-    while (!drawn && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    loop.exec();
     QObject::disconnect(connection);
     return drawn;
 }
@@ -250,6 +260,7 @@ int main(int argc, char** argv) {
     double y = list->property("contentY").toDouble();
     QElapsedTimer wall;
     wall.start();
+    const double cpuStart = processCpuMs();
     for (int f = 0; f < frames; ++f) {
         y += step;
         frameWork = 0;
@@ -264,6 +275,7 @@ int main(int argc, char** argv) {
         work.push_back(moved + frameWork);
     }
     const double wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
+    const double cpuMs = processCpuMs() - cpuStart;
     const Stats s = stats(work);
     const Stats m = stats(scrollOnly);
     int topRow = -1;
@@ -278,6 +290,8 @@ int main(int argc, char** argv) {
                 m.p95, m.max);
     std::printf("wall time %.0f ms for %d frames (%.0f fps including the platform's update timer)\n", wallMs,
                 frames, 1000.0 * frames / wallMs);
+    std::printf("process CPU %.0f ms for %d frames: %.2f ms per frame (all threads, event loop included)\n",
+                cpuMs, frames, cpuMs / frames);
     printMemory("after scrolling");
 
     // Refreshes with the list shown: the diff, the bindings it wakes and the next frame. Each feed
@@ -292,7 +306,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 10; ++i)
             times.push_back(timedWithFrame(window, [&] { root.incidentModel()->replace(i % 2 ? a : b); }));
         const Stats r = stats(times);
-        std::printf("refresh with list shown, %-22s mean %7.1f ms  max %7.1f ms (diff + next frame)\n", label,
+        std::printf("refresh with list shown, %-22s mean %7.1f ms  max %7.1f ms (diff + next frame, wall)\n", label,
                     r.mean, r.max);
     };
     refreshes("unchanged:", again, unchanged);

@@ -306,8 +306,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 10; ++i)
             times.push_back(timedWithFrame(window, [&] { root.incidentModel()->replace(i % 2 ? a : b); }));
         const Stats r = stats(times);
-        std::printf("refresh with list shown, %-22s mean %7.1f ms  max %7.1f ms (diff + next frame, wall)\n", label,
-                    r.mean, r.max);
+        std::printf("refresh with list shown, %-22s mean %7.1f ms  max %7.1f ms (diff + next frame, wall)\n",
+                    label, r.mean, r.max);
     };
     refreshes("unchanged:", again, unchanged);
     refreshes("5 acknowledged:", again, acknowledged);

@@ -1,6 +1,6 @@
 #include "incident_list_model.h"
 
-#include <QSet>
+#include <QHash>
 
 namespace tollvane::core {
 
@@ -103,31 +103,59 @@ QVariantMap IncidentListModel::get(int row) const {
 
 void IncidentListModel::replace(const QList<client::IncidentSummary>& incoming) {
     const int before = count();
+    auto update = [this](qsizetype row, const client::IncidentSummary& incident) {
+        if (sameIncident(m_rows.at(row), incident))
+            return;
+        m_rows[row] = incident;
+        const QModelIndex changed = index(static_cast<int>(row));
+        emit dataChanged(changed, changed);
+    };
 
-    // The target list: first occurrence of each key.
+    // The usual refresh: the same incidents in the same order, some of them changed. The rows'
+    // keys are unique, so the feed's are too and nothing needs to be looked up.
+    if (incoming.size() == m_rows.size()) {
+        bool sameOrder = true;
+        for (qsizetype i = 0; sameOrder && i < incoming.size(); ++i)
+            sameOrder = incoming.at(i).id == m_rows.at(i).id && incoming.at(i).kind == m_rows.at(i).kind;
+        if (sameOrder) {
+            for (qsizetype i = 0; i < incoming.size(); ++i)
+                update(i, incoming.at(i));
+            return;
+        }
+    }
+
+    // The target list: first occurrence of each key. `wanted` maps each of its keys to whether the
+    // model holds it already.
     QList<const client::IncidentSummary*> target;
     QStringList targetKeys;
     target.reserve(incoming.size());
     targetKeys.reserve(incoming.size());
-    QSet<QString> wanted;
+    QHash<QString, bool> wanted;
     wanted.reserve(incoming.size());
     for (const auto& incident : incoming) {
         QString key = incident.key();
         if (!wanted.contains(key)) {
-            wanted.insert(key);
+            wanted.insert(key, false);
             target.append(&incident);
             targetKeys.append(std::move(key));
         }
     }
+    QList<bool> keep(m_rows.size());
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        const auto found = wanted.find(m_keys.at(row));
+        keep[row] = found != wanted.end();
+        if (keep[row])
+            *found = true;
+    }
 
     // Removals, back to front, one signal per contiguous run.
     for (qsizetype end = m_rows.size() - 1; end >= 0;) {
-        if (wanted.contains(m_keys.at(end))) {
+        if (keep.at(end)) {
             --end;
             continue;
         }
         qsizetype first = end;
-        while (first > 0 && !wanted.contains(m_keys.at(first - 1)))
+        while (first > 0 && !keep.at(first - 1))
             --first;
         beginRemoveRows(QModelIndex(), static_cast<int>(first), static_cast<int>(end));
         m_rows.remove(first, end - first + 1);
@@ -137,14 +165,7 @@ void IncidentListModel::replace(const QList<client::IncidentSummary>& incoming) 
     }
 
     // Every remaining row is in the target: walk the target in order, moving, inserting, updating.
-    const QSet<QString> present(m_keys.cbegin(), m_keys.cend());
-    auto update = [this](qsizetype row, const client::IncidentSummary& incident) {
-        if (sameIncident(m_rows.at(row), incident))
-            return;
-        m_rows[row] = incident;
-        const QModelIndex changed = index(static_cast<int>(row));
-        emit dataChanged(changed, changed);
-    };
+    const auto present = [&wanted](const QString& key) { return wanted.value(key); };
     for (qsizetype i = 0; i < target.size(); ++i) {
         const client::IncidentSummary& incident = *target.at(i);
         const QString& key = targetKeys.at(i);
@@ -152,11 +173,18 @@ void IncidentListModel::replace(const QList<client::IncidentSummary>& incoming) 
             update(i, incident);
             continue;
         }
-        if (!present.contains(key)) {
-            beginInsertRows(QModelIndex(), static_cast<int>(i), static_cast<int>(i));
-            m_rows.insert(i, incident);
-            m_keys.insert(i, key);
+        if (!present(key)) {
+            // A run of new incidents is one insertion.
+            qsizetype last = i;
+            while (last + 1 < target.size() && !present(targetKeys.at(last + 1)))
+                ++last;
+            beginInsertRows(QModelIndex(), static_cast<int>(i), static_cast<int>(last));
+            for (qsizetype row = i; row <= last; ++row) {
+                m_rows.insert(row, *target.at(row));
+                m_keys.insert(row, targetKeys.at(row));
+            }
             endInsertRows();
+            i = last;
             continue;
         }
         const qsizetype found = m_keys.indexOf(key, i + 1);

@@ -21,16 +21,14 @@ InboxController::InboxController(ApplicationRoot* root, QObject* parent) : QObje
     m_rows.setKind(m_root->kindFilter());
     connect(m_root, &ApplicationRoot::filtersChanged, this, [this] { m_rows.setKind(m_root->kindFilter()); });
     // Any change of the visible rows may change the bulk count, the empty state or the selected row.
-    const auto rowsMoved = [this] {
-        emit rowsChanged();
-        emit selectedRowChanged();
-    };
-    connect(&m_rows, &QAbstractItemModel::rowsInserted, this, rowsMoved);
-    connect(&m_rows, &QAbstractItemModel::rowsRemoved, this, rowsMoved);
-    connect(&m_rows, &QAbstractItemModel::rowsMoved, this, rowsMoved);
-    connect(&m_rows, &QAbstractItemModel::modelReset, this, rowsMoved);
-    connect(&m_rows, &QAbstractItemModel::layoutChanged, this, rowsMoved);
-    connect(&m_rows, &QAbstractItemModel::dataChanged, this, &InboxController::rowsChanged);
+    // A refresh or a new search reaches the proxy as many runs of rows, and the bulk count walks
+    // every visible row: the readers hear of it once, after the change.
+    connect(&m_rows, &QAbstractItemModel::rowsInserted, this, &InboxController::notifyRowsChanged);
+    connect(&m_rows, &QAbstractItemModel::rowsRemoved, this, &InboxController::notifyRowsChanged);
+    connect(&m_rows, &QAbstractItemModel::rowsMoved, this, &InboxController::notifyRowsChanged);
+    connect(&m_rows, &QAbstractItemModel::modelReset, this, &InboxController::notifyRowsChanged);
+    connect(&m_rows, &QAbstractItemModel::layoutChanged, this, &InboxController::notifyRowsChanged);
+    connect(&m_rows, &QAbstractItemModel::dataChanged, this, &InboxController::notifyRowsChanged);
     connect(m_root, &ApplicationRoot::selectionChanged, this, [this] {
         emit selectedKeyChanged();
         emit selectedRowChanged();
@@ -38,6 +36,20 @@ InboxController::InboxController(ApplicationRoot* root, QObject* parent) : QObje
     connect(m_root, &ApplicationRoot::sessionChanged, this, &InboxController::readOnlyChanged);
     connect(m_root, &ApplicationRoot::sessionChanged, this, &InboxController::rowsChanged);
     connect(m_root, &ApplicationRoot::workspaceDataChanged, this, &InboxController::onCallChanged);
+}
+
+void InboxController::notifyRowsChanged() {
+    if (m_rowsChangePending)
+        return;
+    m_rowsChangePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_rowsChangePending = false;
+            emit rowsChanged();
+            emit selectedRowChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 void InboxController::setSearchText(const QString& text) {

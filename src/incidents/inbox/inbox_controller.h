@@ -85,11 +85,14 @@ signals:
 
 private:
     std::optional<client::IncidentSummary> visibleIncident(const QString& key) const;
+    // Emits rowsChanged and selectedRowChanged once the current change of the rows is complete.
+    void notifyRowsChanged();
 
     QPointer<core::ApplicationRoot> m_root;
     IncidentFilterModel m_rows;
     QString m_searchText;
     bool m_bulkInFlight = false;
+    bool m_rowsChangePending = false;
 };
 
 } // namespace tollvane::incidents

@@ -18,6 +18,8 @@ Rectangle {
     // What the held incident allows, by capability name.
     readonly property var can: ctrl.can
     readonly property int bottomOffset: Responsive.tabBarClearance(bottomInset)
+    // Height taken at the bottom by the pinned actions (0 without them): floating buttons go above.
+    readonly property real pinnedHeight: sticky.visible ? sticky.height + bottomOffset : 0
     signal back()
 
     visible: ctrl.hasDetail

@@ -16,6 +16,7 @@ Item {
     readonly property int masterWidth: Math.min(width, Math.min(440, Math.round(0.42 * Responsive.contentMaxWidth(windowWidth))))
     readonly property bool hasDetail: has(AppContext.selectedDetail, "incident")
     function has(map: var, field: string): bool { return map[field] !== undefined; }
+    function pinnedHeightOf(detail: var): real { return detail && detail.visible ? detail.pinnedHeight || 0 : 0; }
 
     objectName: "incidents-tab-screen"
 
@@ -90,6 +91,7 @@ Item {
         anchors.bottom: parent.bottom
 
         Loader {
+            id: detailLoader
             anchors.fill: parent
             active: tab.split && tab.hasDetail && tab.detailPane !== null
             sourceComponent: tab.detailPane
@@ -104,11 +106,11 @@ Item {
         id: declare
         objectName: "btn-declare-incident"
         visible: !inbox.readOnly
-        // Over the inbox, never over the detail pane's pinned actions.
-        anchors.right: inbox.right
+        // Bottom right, above the detail pane's pinned actions when they are shown.
+        anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.rightMargin: 20
-        anchors.bottomMargin: 20
+        anchors.bottomMargin: 20 + (tab.split ? tab.pinnedHeightOf(detailLoader.item) : 0)
         label: "Declare"
         Accessible.name: "Declare new incident"
         leftPadding: 18

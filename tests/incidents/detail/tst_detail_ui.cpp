@@ -3,14 +3,10 @@
 // shown without a held detail. With TOLLVANE_SCREENSHOT_DIR set, both palettes are saved as PNGs.
 
 #include "../../client/sandbox_fixture.h"
+#include "../../support/quick_driver.h"
+#include "../../support/ui_test_fixture.h"
 
-#include <application_root.h>
 #include <external_url.h>
-#include <key_value_store.h>
-#include <secure_store.h>
-#include <stored_session.h>
-#include <theme_controller.h>
-#include <ui_setup.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -45,62 +41,25 @@ class TestDetailUi : public QObject {
     Q_OBJECT
 
     std::unique_ptr<SandboxFixture> m_sandbox;
-    core::MemoryKeyValueStore m_themeStore;
-    std::unique_ptr<ui::FixedSystemAppearance> m_appearance;
-    std::unique_ptr<ui::ThemeController> m_theme;
-    std::unique_ptr<core::MemorySecureStore> m_secure;
-    std::unique_ptr<core::MemoryKeyValueStore> m_keyValue;
-    std::unique_ptr<core::ApplicationRoot> m_root;
+    ui_test_fixture::TestTheme m_theme;
+    ui_test_fixture::TestRoot m_app;
+    core::ApplicationRoot* m_root = nullptr;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
 
-    static QQuickItem* findVisible(QQuickItem* root, const QString& id) {
-        if (!root->isVisible())
-            return nullptr;
-        if (root->objectName() == id)
-            return root;
-        for (QQuickItem* child : root->childItems())
-            if (QQuickItem* found = findVisible(child, id))
-                return found;
-        return nullptr;
-    }
-
-    QQuickItem* find(const QString& id) const { return findVisible(m_window->contentItem(), id); }
-
+    QQuickItem* find(const QString& id) const { return quick_driver::find(m_window.get(), id); }
     bool waitFor(const QString& id, int timeoutMs = 10000) {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            if (QQuickItem* item = find(id); item && item->width() > 0)
-                return true;
-            QTest::qWait(20);
-        }
-        return false;
+        return quick_driver::waitFor(m_window.get(), id, timeoutMs);
     }
-
     void click(const QString& id) {
-        QVERIFY2(waitFor(id), qPrintable(id + " not shown"));
-        QQuickItem* item = find(id);
-        QTRY_VERIFY2(item->isEnabled(), qPrintable(id + " disabled"));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QVERIFY2(quick_driver::click(m_window.get(), id), qPrintable(id + " not clickable"));
     }
-
     void type(const QString& id, const QString& text) {
-        QVERIFY2(waitFor(id), qPrintable(id + " not shown"));
-        QQuickItem* item = find(id);
-        item->forceActiveFocus();
-        for (const QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, m_window.get(), Qt::Key_unknown, c.toLatin1(), Qt::NoModifier);
-        QCOMPARE(item->property("text").toString(), text);
+        QVERIFY2(quick_driver::type(m_window.get(), id, text), qPrintable(id + " did not take the text"));
     }
-
     void shoot(const QString& name) {
-        const QString dir = qEnvironmentVariable("TOLLVANE_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QTest::qWait(200);
-        const QString scheme = m_theme->isDark() ? QStringLiteral("dark") : QStringLiteral("light");
-        m_window->grabWindow().save(QStringLiteral("%1/detail-%2-%3.png").arg(dir, name, scheme));
+        const QString scheme = m_theme.schemeName();
+        quick_driver::screenshot(m_window.get(), QStringLiteral("detail-%1-%2.png").arg(name, scheme));
     }
 
     void scrollTo(bool end) {
@@ -113,32 +72,20 @@ class TestDetailUi : public QObject {
     void scrollToTop() { scrollTo(false); }
 
     void setScheme(ui::ColorScheme scheme) {
-        m_appearance->set(scheme, true);
-        QTRY_COMPARE(m_theme->isDark(), scheme == ui::ColorScheme::Dark);
+        m_theme.appearance->set(scheme, true);
+        QTRY_COMPARE(m_theme.controller->isDark(), scheme == ui::ColorScheme::Dark);
     }
 
 private slots:
     void initTestCase() {
         m_sandbox = std::make_unique<SandboxFixture>();
-        ui::installFonts();
-        m_appearance = std::make_unique<ui::FixedSystemAppearance>(ui::ColorScheme::Light, true);
-        m_theme = std::make_unique<ui::ThemeController>(m_themeStore, m_appearance.get());
-        ui::ThemeController::setInstance(m_theme.get());
-        awaitTask(m_theme->load());
+        m_theme.install();
         core::setSystemUrlOpener([](const QUrl&) { return true; });
     }
 
     void init() {
-        core::clearSessionMemory();
         m_sandbox->resetAndSignIn();
-        m_secure = std::make_unique<core::MemorySecureStore>();
-        m_keyValue = std::make_unique<core::MemoryKeyValueStore>();
-        core::ApplicationRootOptions options;
-        options.apiBaseUrl = m_sandbox->baseUrl();
-        options.secureStore = m_secure.get();
-        options.keyValueStore = m_keyValue.get();
-        m_root = std::make_unique<core::ApplicationRoot>(options);
-        core::ApplicationRoot::setInstance(m_root.get());
+        m_root = m_app.create(m_sandbox->baseUrl());
         awaitTask(m_root->start());
         awaitTask(
             m_root->completeSignIn(m_sandbox->token(), QString::fromLatin1(sandbox_fixture::kResponder)));
@@ -158,10 +105,8 @@ private slots:
     void cleanup() {
         m_window.reset();
         m_engine.reset();
-        if (m_root)
-            QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 15000);
-        core::ApplicationRoot::setInstance(nullptr);
-        m_root.reset();
+        m_app.destroy();
+        m_root = nullptr;
         setScheme(ui::ColorScheme::Light);
     }
 

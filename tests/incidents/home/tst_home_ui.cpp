@@ -2,13 +2,8 @@
 // automation id. With TOLLVANE_SCREENSHOT_DIR set, both palettes are saved there at two sizes.
 
 #include "../../client/sandbox_fixture.h"
-
-#include <application_root.h>
-#include <key_value_store.h>
-#include <secure_store.h>
-#include <stored_session.h>
-#include <theme_controller.h>
-#include <ui_setup.h>
+#include "../../support/quick_driver.h"
+#include "../../support/ui_test_fixture.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -34,49 +29,23 @@ const char HOST_QML[] = "import QtQuick\n"
                         "    HomeScreen { anchors.fill: parent }\n"
                         "}\n";
 
-QQuickItem* findVisible(QQuickItem* root, const QString& id) {
-    if (!root->isVisible())
-        return nullptr;
-    if (root->objectName() == id)
-        return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findVisible(child, id))
-            return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestHomeUi : public QObject {
     Q_OBJECT
 
     std::unique_ptr<SandboxFixture> m_sandbox;
-    core::MemoryKeyValueStore m_themeStore;
-    std::unique_ptr<ui::FixedSystemAppearance> m_appearance;
-    std::unique_ptr<ui::ThemeController> m_theme;
-    std::unique_ptr<core::MemorySecureStore> m_secure;
-    std::unique_ptr<core::MemoryKeyValueStore> m_keyValue;
-    std::unique_ptr<core::ApplicationRoot> m_root;
+    ui_test_fixture::TestTheme m_theme;
+    ui_test_fixture::TestRoot m_app;
+    core::ApplicationRoot* m_root = nullptr;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow* m_window = nullptr;
 
-    QQuickItem* find(const QString& id) const { return findVisible(m_window->contentItem(), id); }
-
+    QQuickItem* find(const QString& id) const { return quick_driver::find(m_window, id); }
     bool waitFor(const QString& id, int timeoutMs = 10000) {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            if (QQuickItem* item = find(id); item && item->width() > 0)
-                return true;
-            QTest::qWait(20);
-        }
-        return false;
+        return quick_driver::waitFor(m_window, id, timeoutMs);
     }
-
-    QString textOf(const QString& id) const {
-        QQuickItem* item = find(id);
-        return item ? item->property("text").toString() : QString();
-    }
+    QString textOf(const QString& id) const { return quick_driver::textOf(m_window, id); }
 
     // Scrolls the screen so the item is inside the window.
     void scrollTo(QQuickItem* item) {
@@ -109,7 +78,7 @@ class TestHomeUi : public QObject {
         for (const QSize size : {QSize(1280, 840), QSize(960, 640), QSize(480, 800)}) {
             m_window->resize(size);
             for (const char* scheme : {"light", "dark"}) {
-                m_theme->setPreference(QString::fromLatin1(scheme));
+                m_theme.controller->setPreference(QString::fromLatin1(scheme));
                 QTest::qWait(250);
                 if (!scrollTarget.isEmpty())
                     scrollTo(find(scrollTarget));
@@ -119,7 +88,7 @@ class TestHomeUi : public QObject {
                                                 .arg(size.height()));
             }
         }
-        m_theme->setPreference(QStringLiteral("light"));
+        m_theme.controller->setPreference(QStringLiteral("light"));
         m_window->resize(1280, 840);
         QTest::qWait(100);
     }
@@ -127,24 +96,12 @@ class TestHomeUi : public QObject {
 private slots:
     void initTestCase() {
         m_sandbox = std::make_unique<SandboxFixture>();
-        ui::installFonts();
-        m_appearance = std::make_unique<ui::FixedSystemAppearance>(ui::ColorScheme::Light, true);
-        m_theme = std::make_unique<ui::ThemeController>(m_themeStore, m_appearance.get());
-        ui::ThemeController::setInstance(m_theme.get());
-        awaitTask(m_theme->load());
+        m_theme.install();
     }
 
     void init() {
         m_sandbox->resetAndSignIn();
-        core::clearSessionMemory();
-        m_secure = std::make_unique<core::MemorySecureStore>();
-        m_keyValue = std::make_unique<core::MemoryKeyValueStore>();
-        core::ApplicationRootOptions options;
-        options.apiBaseUrl = m_sandbox->baseUrl();
-        options.secureStore = m_secure.get();
-        options.keyValueStore = m_keyValue.get();
-        m_root = std::make_unique<core::ApplicationRoot>(options);
-        core::ApplicationRoot::setInstance(m_root.get());
+        m_root = m_app.create(m_sandbox->baseUrl());
         awaitTask(m_root->start());
         awaitTask(
             m_root->completeSignIn(m_sandbox->token(), QString::fromLatin1(sandbox_fixture::kResponder)));
@@ -163,9 +120,8 @@ private slots:
     void cleanup() {
         m_engine.reset();
         m_window = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 15000);
-        core::ApplicationRoot::setInstance(nullptr);
-        m_root.reset();
+        m_app.destroy();
+        m_root = nullptr;
     }
 
     void dashboardShowsTheFeedAndTheFiringTileOpensTheTopIncident() {

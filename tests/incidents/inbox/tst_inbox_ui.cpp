@@ -4,16 +4,12 @@
 // With TOLLVANE_SCREENSHOT_DIR set, each step is also saved as a PNG there.
 
 #include "../../client/sandbox_fixture.h"
+#include "../../support/quick_driver.h"
+#include "../../support/ui_test_fixture.h"
 
-#include <application_root.h>
 #include <auth_services.h>
 #include <detached_task.h>
 #include <external_url.h>
-#include <key_value_store.h>
-#include <secure_store.h>
-#include <stored_session.h>
-#include <theme_controller.h>
-#include <ui_setup.h>
 
 #include <QAbstractItemModel>
 #include <QQmlApplicationEngine>
@@ -38,61 +34,26 @@ class TestInboxUi : public QObject {
     Q_OBJECT
 
     std::unique_ptr<SandboxFixture> m_sandbox;
-    core::MemoryKeyValueStore m_themeStore;
-    std::unique_ptr<ui::FixedSystemAppearance> m_appearance;
-    std::unique_ptr<ui::ThemeController> m_theme;
-    std::unique_ptr<core::MemorySecureStore> m_secure;
-    std::unique_ptr<core::MemoryKeyValueStore> m_keyValue;
-    std::unique_ptr<core::ApplicationRoot> m_root;
+    ui_test_fixture::TestTheme m_theme;
+    ui_test_fixture::TestRoot m_app;
+    core::ApplicationRoot* m_root = nullptr;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow* m_window = nullptr;
 
-    static QQuickItem* findVisible(QQuickItem* root, const QString& id) {
-        if (!root->isVisible())
-            return nullptr;
-        if (root->objectName() == id)
-            return root;
-        for (QQuickItem* child : root->childItems())
-            if (QQuickItem* found = findVisible(child, id))
-                return found;
-        return nullptr;
-    }
-    QQuickItem* find(const QString& id) const {
-        if (QQuickItem* item = findVisible(m_window->contentItem(), id))
-            return item;
-        // Dialogs live in the window's overlay.
-        return nullptr;
-    }
+    QQuickItem* find(const QString& id) const { return quick_driver::find(m_window, id); }
     bool waitFor(const QString& id, int timeoutMs = 10000) {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            if (QQuickItem* item = find(id); item && item->width() > 0)
-                return true;
-            QTest::qWait(20);
-        }
-        return false;
+        return quick_driver::waitFor(m_window, id, timeoutMs);
     }
     void click(const QString& id) {
-        QVERIFY2(waitFor(id), qPrintable(id + " not shown"));
-        QQuickItem* item = find(id);
-        QTRY_VERIFY2(item->isEnabled(), qPrintable(id + " disabled"));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QVERIFY2(quick_driver::click(m_window, id), qPrintable(id + " not clickable"));
     }
-    QString textOf(const QString& id) {
-        QQuickItem* item = find(id);
-        return item ? item->property("label").toString() : QString();
-    }
+    QString textOf(const QString& id) { return quick_driver::textOf(m_window, id, "label"); }
     void shoot(const QString& name) {
-        const QString dir = qEnvironmentVariable("TOLLVANE_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QTest::qWait(200);
-        const QString scheme = m_theme->isDark() ? QStringLiteral("dark") : QStringLiteral("light");
-        m_window->grabWindow().save(QStringLiteral("%1/%2-%3-%4x%5.png")
-                                        .arg(dir, name, scheme)
-                                        .arg(m_window->width())
-                                        .arg(m_window->height()));
+        const QString scheme = m_theme.schemeName();
+        quick_driver::screenshot(m_window, QStringLiteral("%1-%2-%3x%4.png")
+                                               .arg(name, scheme)
+                                               .arg(m_window->width())
+                                               .arg(m_window->height()));
     }
 
     int countRequests(const QString& method, const QString& pathSuffix) {
@@ -106,16 +67,8 @@ class TestInboxUi : public QObject {
 
     // Signed in as `email`, the Incidents tab focused, the window `size` wide.
     void openIncidents(const char* email, QSize size) {
-        core::clearSessionMemory();
-        m_secure = std::make_unique<core::MemorySecureStore>();
-        m_keyValue = std::make_unique<core::MemoryKeyValueStore>();
-        core::ApplicationRootOptions options;
-        options.apiBaseUrl = m_sandbox->baseUrl();
-        options.secureStore = m_secure.get();
-        options.keyValueStore = m_keyValue.get();
-        m_root = std::make_unique<core::ApplicationRoot>(options);
-        core::ApplicationRoot::setInstance(m_root.get());
-        auth::setAuthServices(auth::AuthServices{m_root.get(), m_secure.get(), {}});
+        m_root = m_app.create(m_sandbox->baseUrl());
+        auth::setAuthServices(auth::AuthServices{m_root, m_app.secure.get(), {}});
         m_engine = std::make_unique<QQmlApplicationEngine>();
         ui::prepareEngine(*m_engine);
         m_engine->load(QUrl(QStringLiteral("qrc:/Tollvane/App/Main.qml")));
@@ -142,13 +95,7 @@ class TestInboxUi : public QObject {
 private slots:
     void initTestCase() {
         m_sandbox = std::make_unique<SandboxFixture>();
-        ui::installFonts();
-        const bool dark = qEnvironmentVariable("TOLLVANE_SCHEME") == QLatin1String("dark");
-        m_appearance = std::make_unique<ui::FixedSystemAppearance>(
-            dark ? ui::ColorScheme::Dark : ui::ColorScheme::Light, true);
-        m_theme = std::make_unique<ui::ThemeController>(m_themeStore, m_appearance.get());
-        ui::ThemeController::setInstance(m_theme.get());
-        awaitTask(m_theme->load());
+        m_theme.install();
         core::setSystemUrlOpener([](const QUrl&) { return true; });
     }
 
@@ -157,11 +104,9 @@ private slots:
     void cleanup() {
         m_engine.reset();
         m_window = nullptr;
-        if (m_root)
-            QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 15000);
         auth::setAuthServices({});
-        core::ApplicationRoot::setInstance(nullptr);
-        m_root.reset();
+        m_app.destroy();
+        m_root = nullptr;
     }
 
     void criticalQuickAckWaitsForConfirmation() {

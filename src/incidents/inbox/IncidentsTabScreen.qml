@@ -10,7 +10,6 @@ Item {
     id: tab
     // The detail as the split pane shows it (no back bar); the shell supplies it.
     property Component detailPane: null
-    property bool refreshing: false
     readonly property real windowWidth: Window.width > 0 ? Window.width : width
     readonly property bool split: windowWidth >= Responsive.breakpointRegular
     readonly property int masterWidth: Math.min(width, Math.min(440, Math.round(0.42 * Responsive.contentMaxWidth(windowWidth))))
@@ -43,17 +42,6 @@ Item {
         function onSelectionChanged() { if (!tab.has(AppContext.selectedIncident, "id")) tab.autoSelect(); }
     }
 
-    function runRefresh() {
-        if (refreshing)
-            return;
-        refreshing = true;
-        AppContext.refreshWorkspaceData();
-    }
-    Connections {
-        target: AppContext
-        function onRefreshFinished() { tab.refreshing = false; }
-    }
-
     IncidentInboxScreen {
         id: inbox
         anchors.left: parent.left
@@ -61,8 +49,8 @@ Item {
         anchors.bottom: parent.bottom
         width: tab.split ? tab.masterWidth : parent.width
         maxStatColumns: tab.split ? 2 : 4
-        refreshing: tab.refreshing
-        onRefresh: tab.runRefresh()
+        refreshing: inbox.controller.refreshing
+        onRefresh: inbox.controller.refresh()
         onRowChosen: (key, open) => {
             if (tab.split)
                 AppContext.handleSelectIncident(key);

@@ -200,6 +200,27 @@ QCoro::Task<> InboxController::bulkAcknowledgeTask() {
     }
 }
 
+void InboxController::refresh() {
+    core::runBestEffort(refreshTask());
+}
+
+QCoro::Task<> InboxController::refreshTask() {
+    if (!m_root || m_refreshing)
+        co_return;
+    QPointer<InboxController> self(this);
+    m_refreshing = true;
+    emit refreshingChanged();
+    try {
+        co_await m_root->refreshWorkspace();
+    } catch (...) {
+        // A failed refresh shows in the workspace error, not here.
+    }
+    if (!self)
+        co_return;
+    m_refreshing = false;
+    emit refreshingChanged();
+}
+
 QString InboxController::moveSelection(int delta) {
     const int count = m_rows.rowCount();
     if (!m_root || count == 0)

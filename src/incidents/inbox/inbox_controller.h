@@ -34,6 +34,7 @@ class InboxController : public QObject {
     Q_PROPERTY(int selectedRow READ selectedRow NOTIFY selectedRowChanged)
     Q_PROPERTY(bool readOnly READ readOnly NOTIFY readOnlyChanged)
     Q_PROPERTY(QString onCallText READ onCallText NOTIFY onCallChanged)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 
 public:
     // Works on the application context the program installed (ApplicationRoot::instance()).
@@ -53,6 +54,7 @@ public:
     int selectedRow() const;
     bool readOnly() const;
     QString onCallText() const;
+    bool refreshing() const { return m_refreshing; }
 
     // A visible incident that the role may acknowledge and the service offers to acknowledge.
     Q_INVOKABLE bool canAcknowledge(const QString& key) const;
@@ -72,6 +74,10 @@ public:
     // Selects the visible row `delta` rows from the selected one (the first row when none is
     // selected or it is not visible). Returns the key selected, empty when there are no rows.
     Q_INVOKABLE QString moveSelection(int delta);
+    // Pull-to-refresh and the refresh keys: the workspace refresh, flagged until it has ended
+    // (successful or not). A second request while one runs is ignored.
+    Q_INVOKABLE void refresh();
+    QCoro::Task<> refreshTask();
     // In the split layout: selects the first firing incident (else the first) when nothing is.
     Q_INVOKABLE void autoSelect();
 
@@ -82,6 +88,7 @@ signals:
     void selectedRowChanged();
     void readOnlyChanged();
     void onCallChanged();
+    void refreshingChanged();
 
 private:
     std::optional<client::IncidentSummary> visibleIncident(const QString& key) const;
@@ -92,6 +99,7 @@ private:
     IncidentFilterModel m_rows;
     QString m_searchText;
     bool m_bulkInFlight = false;
+    bool m_refreshing = false;
     bool m_rowsChangePending = false;
 };
 

@@ -48,12 +48,15 @@ class TestInboxUi : public QObject {
         QVERIFY2(quick_driver::click(m_window, id), qPrintable(id + " not clickable"));
     }
     QString textOf(const QString& id) { return quick_driver::textOf(m_window, id, "label"); }
-    void shoot(const QString& name) {
+    // `settleMs`: long enough for a stack transition to end.
+    void shoot(const QString& name, int settleMs = 200) {
         const QString scheme = m_theme.schemeName();
-        quick_driver::screenshot(m_window, QStringLiteral("%1-%2-%3x%4.png")
-                                               .arg(name, scheme)
-                                               .arg(m_window->width())
-                                               .arg(m_window->height()));
+        quick_driver::screenshot(m_window,
+                                 QStringLiteral("%1-%2-%3x%4.png")
+                                     .arg(name, scheme)
+                                     .arg(m_window->width())
+                                     .arg(m_window->height()),
+                                 settleMs);
     }
 
     int countRequests(const QString& method, const QString& pathSuffix) {
@@ -186,12 +189,13 @@ private slots:
         } else {
             QTest::qWait(200);
             QVERIFY(!m_root->selectedIncident().has_value());
+            shoot("inbox-767");
             // Choosing a row opens the detail route once its detail is held.
             click("incident-row-al_1042");
             QTRY_COMPARE(m_root->navigation()->currentRoute("Incidents"), QStringLiteral("Detail"));
             QVERIFY(m_root->selectedDetail().has_value());
         }
-        shoot(split ? "inbox-768" : "inbox-767");
+        shoot(split ? "inbox-768" : "detail-767", 800);
     }
 
     void keyboardMovesAcknowledgesAndOpens() {
@@ -280,6 +284,26 @@ private slots:
         }
         QVERIFY(sentNote);
         shoot("detail-acknowledged");
+    }
+
+    void refreshKeyFlagsUntilTheRefreshEnds_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("the service answers") << 200;
+        QTest::newRow("the service fails") << 500;
+    }
+    void refreshKeyFlagsUntilTheRefreshEnds() {
+        QFETCH(int, status);
+        openIncidents(sandbox_fixture::kResponder, QSize(1280, 840));
+        QObject* inbox = find("incident-inbox-screen");
+        QJsonObject fault{{"path", "/v1/mobile/home"}, {"delayMs", 600}, {"times", 1}};
+        if (status != 200)
+            fault.insert("status", status);
+        m_sandbox->control("POST", "/__sandbox/faults", fault);
+        QTest::keyClick(m_window, Qt::Key_F5);
+        QTRY_VERIFY(inbox->property("refreshing").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!inbox->property("refreshing").toBool(), 10000);
+        QCOMPARE(countRequests("GET", "/v1/mobile/home"), 1);
+        QCOMPARE(m_root->workspaceError().isEmpty(), status == 200);
     }
 
     void readOnlyRoleSeesNoActingControl() {

@@ -3,8 +3,6 @@
 #include <application_root.h>
 #include <navigation_routes.h>
 
-#include <QFile>
-
 namespace tollvane::incidents::home {
 
 namespace routes = core::routes;
@@ -13,15 +11,6 @@ namespace {
 
 QString tabName(const char* name) {
     return QString::fromLatin1(name);
-}
-
-// The first of the names that the bundled icon set has.
-QString bundledIcon(std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-        if (QFile::exists(QStringLiteral(":/assets/icons/%1.svg").arg(QLatin1String(name))))
-            return QString::fromLatin1(name);
-    }
-    return QString::fromLatin1(*std::prev(names.end()));
 }
 
 // Starts an action coroutine whose result nobody waits for.
@@ -124,53 +113,43 @@ QString HomeController::workspaceError() const {
 }
 
 QString HomeController::declareIcon() {
-    static const QString name = bundledIcon({"megaphone", "siren"});
-    return name;
+    return QStringLiteral("megaphone");
 }
 
 QString HomeController::aiTriageIcon() {
-    static const QString name = bundledIcon({"sparkles", "zap"});
-    return name;
+    return QStringLiteral("sparkles");
 }
 
 QString HomeController::overrideIcon() {
-    static const QString name = bundledIcon({"arrow-left-right", "repeat", "users"});
-    return name;
+    return QStringLiteral("arrow-left-right");
 }
 
 QString HomeController::uptimeIcon() {
-    static const QString name = bundledIcon({"activity"});
-    return name;
+    return QStringLiteral("activity");
 }
 
 QString HomeController::firingIcon() {
-    static const QString name = bundledIcon({"flame", "siren"});
-    return name;
+    return QStringLiteral("flame");
 }
 
 QString HomeController::investigatingIcon() {
-    static const QString name = bundledIcon({"search"});
-    return name;
+    return QStringLiteral("search");
 }
 
 QString HomeController::acknowledgedIcon() {
-    static const QString name = bundledIcon({"circle-check", "check"});
-    return name;
+    return QStringLiteral("circle-check");
 }
 
 QString HomeController::shieldIcon() {
-    static const QString name = bundledIcon({"shield"});
-    return name;
+    return QStringLiteral("shield");
 }
 
 QString HomeController::securityIcon() {
-    static const QString name = bundledIcon({"shield-check", "shield"});
-    return name;
+    return QStringLiteral("shield-check");
 }
 
 QString HomeController::quietIcon() {
-    static const QString name = bundledIcon({"leaf"});
-    return name;
+    return QStringLiteral("leaf");
 }
 
 QCoro::Task<bool> HomeController::openTopIncidentTask() {

@@ -48,7 +48,7 @@ class HomeController : public QObject {
     Q_PROPERTY(bool priorityFiring READ priorityFiring NOTIFY changed)
     Q_PROPERTY(QString workspaceError READ workspaceError NOTIFY workspaceErrorChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
-    // Icon names by meaning, each the best match the bundled icon set has.
+    // Icon names by meaning (files of the bundled icon set).
     Q_PROPERTY(QString declareIcon READ declareIcon CONSTANT)
     Q_PROPERTY(QString aiTriageIcon READ aiTriageIcon CONSTANT)
     Q_PROPERTY(QString overrideIcon READ overrideIcon CONSTANT)

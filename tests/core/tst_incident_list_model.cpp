@@ -1,6 +1,9 @@
 #include "incident_list_model.h"
 
 #include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,6 +34,14 @@ QList<IncidentSummary> feed(const QString& spec) {
     return list;
 }
 
+// Incidents decoded from the service's JSON text, as a refresh gets them.
+QList<IncidentSummary> decoded(const QByteArray& json) {
+    QList<IncidentSummary> list;
+    for (const QJsonValue& value : QJsonDocument::fromJson(json).array())
+        list.append(IncidentSummary::fromJson(value.toObject()));
+    return list;
+}
+
 QStringList keys(const IncidentListModel& model) {
     QStringList out;
     for (int i = 0; i < model.rowCount(); ++i)
@@ -39,6 +50,10 @@ QStringList keys(const IncidentListModel& model) {
 }
 
 } // namespace
+
+const char kDecodedFeed[] = "[{\"kind\":\"alert\",\"id\":\"1\",\"title\":\"One\",\"status\":\"firing\"},"
+                            "{\"kind\":\"alert\",\"id\":\"2\",\"title\":\"Two\",\"status\":\"firing\","
+                            "\"labels\":{\"team\":\"a\",\"tier\":1}}]";
 
 class TestIncidentListModel : public QObject {
     Q_OBJECT
@@ -102,6 +117,27 @@ private slots:
         QCOMPARE(inserts.count(), inserted);
         QCOMPARE(removals.count(), removed);
         QCOMPARE(moves.count(), moved);
+    }
+
+    // Records read from JSON compare by everything the service sent, unknown fields included.
+    void decodedRecordsCompareByTheirJson_data() {
+        QTest::addColumn<QByteArray>("next");
+        QTest::addColumn<int>("changed");
+        QTest::addColumn<QString>("team");
+        QTest::newRow("the same text decoded again") << QByteArray(kDecodedFeed) << 0 << "a";
+        QByteArray other(kDecodedFeed);
+        other.replace("\"team\":\"a\"", "\"team\":\"b\"");
+        QTest::newRow("only a nested unknown field differs") << other << 1 << "b";
+    }
+    void decodedRecordsCompareByTheirJson() {
+        QFETCH(QByteArray, next);
+        IncidentListModel model;
+        model.replace(decoded(kDecodedFeed));
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        model.replace(decoded(next));
+        QTEST(int(changes.count()), "changed");
+        const QVariantMap labels = model.get(1).value("labels").toMap();
+        QTEST(labels.value("team").toString(), "team");
     }
 
     void changedRowCarriesTheNewValues() {

@@ -2,6 +2,7 @@
 
 #include <QCborMap>
 #include <QHash>
+#include <QSet>
 
 namespace tollvane::core {
 
@@ -109,6 +110,74 @@ QVariantMap IncidentListModel::get(int row) const {
     return m_rows.at(row).toJson().toVariantMap();
 }
 
+// The usual refresh: the rows already shown, in the same order and some of them changed, with a
+// few new incidents above them and the oldest gone below. Handled without a key for every row.
+// Returns false, having changed nothing, for any other shape.
+bool IncidentListModel::replaceShifted(
+    const QList<client::IncidentSummary>& incoming,
+    const std::function<void(qsizetype, const client::IncidentSummary&)>& update) {
+    constexpr qsizetype kMaxNewOnTop = 64;
+    if (m_rows.isEmpty() || incoming.isEmpty())
+        return false;
+    const auto sameKey = [](const client::IncidentSummary& a, const client::IncidentSummary& b) {
+        return a.id == b.id && a.kind == b.kind;
+    };
+    // Where the first shown row is now; everything above it is new.
+    qsizetype head = 0;
+    const qsizetype maxHead = std::min(kMaxNewOnTop, incoming.size());
+    while (head < maxHead && !sameKey(incoming.at(head), m_rows.first()))
+        ++head;
+    if (head == maxHead)
+        return false;
+    // Below the new ones, the shown rows in their order, up to the end of the feed.
+    const qsizetype kept = incoming.size() - head;
+    if (kept > m_rows.size())
+        return false;
+    for (qsizetype i = 0; i < kept; ++i) {
+        if (!sameKey(incoming.at(head + i), m_rows.at(i)))
+            return false;
+    }
+    // The new ones are distinct and none of them is shown already: a shown incident that comes
+    // back higher up is a move, which the keyed diff below keeps as one.
+    QStringList headKeys;
+    QSet<QString> headIds;
+    for (qsizetype i = 0; i < head; ++i) {
+        QString key = incoming.at(i).key();
+        if (headKeys.contains(key))
+            return false;
+        headKeys.append(std::move(key));
+        headIds.insert(incoming.at(i).id);
+    }
+    if (head > 0) {
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            if (headIds.contains(m_rows.at(i).id) && headKeys.contains(m_keys.at(i)))
+                return false;
+        }
+    }
+
+    const int before = count();
+    if (kept < m_rows.size()) {
+        beginRemoveRows(QModelIndex(), static_cast<int>(kept), static_cast<int>(m_rows.size() - 1));
+        m_rows.resize(kept);
+        m_keys.resize(kept);
+        endRemoveRows();
+    }
+    for (qsizetype i = 0; i < kept; ++i)
+        update(i, incoming.at(head + i));
+    if (head > 0) {
+        beginInsertRows(QModelIndex(), 0, static_cast<int>(head - 1));
+        // QList keeps room at its front: prepending does not move the shown rows.
+        for (qsizetype i = head - 1; i >= 0; --i) {
+            m_rows.prepend(incoming.at(i));
+            m_keys.prepend(headKeys.at(i));
+        }
+        endInsertRows();
+    }
+    if (count() != before)
+        emit countChanged();
+    return true;
+}
+
 void IncidentListModel::replace(const QList<client::IncidentSummary>& incoming) {
     const int before = count();
     auto update = [this](qsizetype row, const client::IncidentSummary& incident) {
@@ -119,18 +188,8 @@ void IncidentListModel::replace(const QList<client::IncidentSummary>& incoming) 
         emit dataChanged(changed, changed);
     };
 
-    // The usual refresh: the same incidents in the same order, some of them changed. The rows'
-    // keys are unique, so the feed's are too and nothing needs to be looked up.
-    if (incoming.size() == m_rows.size()) {
-        bool sameOrder = true;
-        for (qsizetype i = 0; sameOrder && i < incoming.size(); ++i)
-            sameOrder = incoming.at(i).id == m_rows.at(i).id && incoming.at(i).kind == m_rows.at(i).kind;
-        if (sameOrder) {
-            for (qsizetype i = 0; i < incoming.size(); ++i)
-                update(i, incoming.at(i));
-            return;
-        }
-    }
+    if (replaceShifted(incoming, update))
+        return;
 
     // The target list: first occurrence of each key. `wanted` maps each of its keys to whether the
     // model holds it already.

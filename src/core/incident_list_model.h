@@ -7,6 +7,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 namespace tollvane::core {
 
 // The incident feed as a list model. replace() applies a keyed diff ("{kind}:{id}"): removals,
@@ -58,6 +60,9 @@ signals:
     void countChanged();
 
 private:
+    bool replaceShifted(const QList<client::IncidentSummary>& incoming,
+                        const std::function<void(qsizetype, const client::IncidentSummary&)>& update);
+
     QList<client::IncidentSummary> m_rows;
     QStringList m_keys; // m_rows' keys, in step with m_rows
 };

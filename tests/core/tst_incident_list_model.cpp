@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -138,6 +140,57 @@ private slots:
         QTEST(int(changes.count()), "changed");
         const QVariantMap labels = model.get(1).value("labels").toMap();
         QTEST(labels.value("team").toString(), "team");
+    }
+
+    // Many refreshes of every shape against one model: after each, the rows are the feed without
+    // repeated keys, and the model's signals stayed consistent (the tester aborts otherwise).
+    void randomRefreshesKeepTheRowsRight() {
+        QRandomGenerator random(20261213);
+        IncidentListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        const auto make = [&random](int n) {
+            return incident(n % 3 ? "alert" : "uptime", QString::number(n),
+                            random.bounded(2) ? "firing" : "acknowledged");
+        };
+        int nextNew = 1000;
+        for (int round = 0; round < 2000; ++round) {
+            QList<IncidentSummary> next;
+            const auto shown = model.incidents();
+            switch (round % 4) {
+            case 0: // anything, repeated keys included
+                for (int i = random.bounded(0, 40); i > 0; --i)
+                    next.append(make(random.bounded(0, 60)));
+                break;
+            case 1: // the same rows, some changed
+                for (const auto& row : shown)
+                    next.append(random.bounded(4) ? row : incident(row.kind, row.id, "resolved"));
+                break;
+            default: { // new ones on top (sometimes one that was shown, or twice), the oldest gone
+                for (int i = random.bounded(0, 4); i > 0; --i)
+                    next.append(make(nextNew++));
+                if (!shown.isEmpty() && random.bounded(5) == 0)
+                    next.append(shown.at(random.bounded(shown.size())));
+                if (!next.isEmpty() && random.bounded(8) == 0)
+                    next.append(next.first());
+                const int keep = shown.isEmpty() ? 0 : random.bounded(shown.size() + 1);
+                for (int i = 0; i < keep; ++i)
+                    next.append(shown.at(i));
+                break;
+            }
+            }
+            model.replace(next);
+            QStringList expected;
+            QSet<QString> seen;
+            for (const auto& incident : next) {
+                if (!seen.contains(incident.key())) {
+                    seen.insert(incident.key());
+                    expected.append(incident.key());
+                }
+            }
+            QCOMPARE(keys(model), expected);
+            for (int row = 0; row < expected.size(); ++row)
+                QCOMPARE(model.indexOfKey(expected.at(row)), row);
+        }
     }
 
     void changedRowCarriesTheNewValues() {

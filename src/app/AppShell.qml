@@ -9,7 +9,7 @@ import Tollvane.Auth
 Item {
     id: shell
     objectName: "app-shell"
-    readonly property NavigationModel nav: ShellNavigation.model
+    readonly property NavigationModel nav: AppContext.navigation
 
     Component.onCompleted: nav.ready = true
     Component.onDestruction: nav.ready = false
@@ -49,7 +49,7 @@ Item {
                 required property int index
                 anchors.fill: parent
                 tab: modelData.name
-                focusedTab: ShellNavigation.model.currentTabIndex === index
+                focusedTab: AppContext.navigation.currentTabIndex === index
             }
         }
     }

@@ -24,7 +24,7 @@ Rectangle {
         anchors.topMargin: 6
         anchors.bottomMargin: 4
         Repeater {
-            model: ShellNavigation.model.tabs
+            model: AppContext.navigation.tabs
             AppTabButton {
                 required property var modelData
                 required property int index

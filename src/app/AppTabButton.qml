@@ -11,26 +11,16 @@ AbstractButton {
     property string tabName
     property string label
     property int tabIndex: 0
-    readonly property bool focusedTab: ShellNavigation.model.currentTabIndex === tabIndex
+    readonly property bool focusedTab: AppContext.navigation.currentTabIndex === tabIndex
     readonly property color tint: focusedTab ? Theme.colors.primary : Theme.colors.textMuted
-    readonly property int downChecks: {
-        let n = 0;
-        for (const check of AppContext.checks)
-            if (check.status === "down")
-                n++;
-        return n;
-    }
     // Empty: no badge; one space: a dot.
     readonly property string badge: {
-        if (tabName === "Incidents") {
-            const n = AppContext.actionableCount;
-            return n <= 0 ? "" : (n > 99 ? "99+" : String(n));
+        switch (tabName) {
+        case "Incidents": return AppContext.badges.incidents;
+        case "Observe": return AppContext.badges.observe;
+        case "You": return AppContext.badges.you;
+        default: return "";
         }
-        if (tabName === "Observe")
-            return downChecks <= 0 ? "" : (downChecks > 9 ? "9+" : String(downChecks));
-        if (tabName === "You")
-            return AppContext.mobileSetup["pagingReady"] === true ? "" : " ";
-        return "";
     }
     readonly property string iconName: {
         switch (tabName) {
@@ -52,9 +42,9 @@ AbstractButton {
     Keys.onSpacePressed: tabButton.clicked()
     onClicked: {
         if (focusedTab)
-            ShellNavigation.model.popToRoot();
+            AppContext.navigation.popToRoot();
         else
-            ShellNavigation.model.selectTab(tabName);
+            AppContext.navigation.selectTab(tabName);
     }
     HoverHandler { cursorShape: Qt.PointingHandCursor }
 

@@ -12,7 +12,7 @@ Window {
     visible: false
     color: Theme.colors.background
 
-    readonly property string view: Theme.ready ? AppContext.view : "restoring"
+    readonly property string view: Theme.ready ? AppContext.gates.view : "restoring"
 
     // Views load by address, when first shown: the first frame needs only the loading view, and
     // the sign-in and shell views (with the controls library they use) load after it.
@@ -41,7 +41,7 @@ Window {
         objectName: "privacy-overlay"
         anchors.fill: parent
         z: 9999
-        visible: Theme.ready && AppContext.privacyOverlay
+        visible: Theme.ready && AppContext.gates.privacyOverlay
         color: Theme.colors.background
         Text {
             anchors.centerIn: parent

@@ -1,6 +1,6 @@
 import QtQuick
 import Tollvane.Core
-import Tollvane.Auth
+import Tollvane.Console
 
 // The onboarding guide: the console's workspace set-up page, opened in the system browser.
 ConsoleLinkScreen {
@@ -8,5 +8,5 @@ ConsoleLinkScreen {
     title: "Workspace setup"
     backLabel: "Back"
     consolePath: "/onboarding"
-    onBack: AppContext.setOnboardingGuideOpen(false)
+    onBack: AppContext.gates.setOnboardingGuideOpen(false)
 }

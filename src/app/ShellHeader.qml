@@ -13,13 +13,13 @@ Rectangle {
     signal openProfile()
 
     readonly property var membership: {
-        for (const org of AppContext.orgs)
-            if (org.id === AppContext.selectedOrgId)
+        for (const org of AppContext.session.orgs)
+            if (org.id === AppContext.session.selectedOrgId)
                 return org;
         return null;
     }
-    readonly property string updatedText: AppContext.lastRefreshedAt.length > 0
-                                          ? "Updated " + Format.clockTime(AppContext.lastRefreshedAt) : ""
+    readonly property string updatedText: AppContext.refresh.lastRefreshedAt.length > 0
+                                          ? "Updated " + Format.clockTime(AppContext.refresh.lastRefreshedAt) : ""
     readonly property string metaLine: {
         const parts = [];
         if (membership)
@@ -28,7 +28,7 @@ Rectangle {
             parts.push(updatedText);
         return parts.join(" · ");
     }
-    readonly property string badge: AuthFormat.profileBadge(AppContext.headerBadgeCount)
+    readonly property string badge: AuthFormat.profileBadge(AppContext.badges.header)
 
     implicitHeight: 64
     color: Theme.colors.background
@@ -74,7 +74,7 @@ Rectangle {
                         id: pillText
                         objectName: "workspace-name"
                         Layout.maximumWidth: 200 - 20
-                        text: AppContext.selectedOrgName.length > 0 ? AppContext.selectedOrgName : "Select workspace"
+                        text: AppContext.session.selectedOrgName.length > 0 ? AppContext.session.selectedOrgName : "Select workspace"
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         color: Theme.colors.textPrimary
@@ -120,7 +120,7 @@ Rectangle {
                 border.color: Theme.colors.primary
             }
             contentItem: Text {
-                text: AuthFormat.userInitials(AppContext.userEmail)
+                text: AuthFormat.userInitials(AppContext.session.userEmail)
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 color: Theme.colors.primary

@@ -2,33 +2,35 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Tollvane.Ui
 import Tollvane.Core
-import Tollvane.Auth
-import Tollvane.Incidents
-import Tollvane.Incidents.Detail
-import Tollvane.Incidents.Home
 
-// One tab's stack of screens, following the navigation model. Routes whose screens are not part
-// of this build show nothing.
+// One tab's stack of screens, following the navigation model. Each route's screen comes from the
+// route registry by URL and gets the route's parameters and its tab; a route no module registered
+// shows a titled placeholder with a way back. The stack holds exactly the routes on the model's
+// stack: a screen popped from it is destroyed with everything it loaded.
 StackView {
     id: stack
     property string tab
     property bool focusedTab: false
     // A tab's screens are created on its first visit.
     property bool visited: false
-    readonly property NavigationModel nav: ShellNavigation.model
+    // The name and parameters of each route shown, bottom first, in step with the stack.
+    property var shown: []
+    readonly property NavigationModel nav: AppContext.navigation
     objectName: "stack-" + tab
     visible: focusedTab
     onFocusedTabChanged: if (focusedTab && !visited) { visited = true; sync(); }
 
-    function screenFor(route) {
-        switch (route) {
-        case "Home": return homeScreen;
-        case "Inbox": return inboxScreen;
-        case "Detail": return detailScreen;
-        case "Console": return consoleScreen;
-        case "Web": return webScreen;
-        default: return emptyRoute;
-        }
+    function same(a: var, b: var): bool {
+        return a.name === b.name && JSON.stringify(a.params) === JSON.stringify(b.params);
+    }
+
+    function pushRoute(route: var, operation: int) {
+        const url = Routes.url(route.name);
+        const properties = { routeParams: route.params, routeTab: stack.tab };
+        if (url.toString().length > 0)
+            push(url, properties, operation);
+        else
+            push(placeholder, Object.assign({ routeName: route.name }, properties), operation);
     }
 
     // Pops to the longest shared prefix, then pushes the rest.
@@ -39,87 +41,33 @@ StackView {
         if (routes.length === 0)
             routes = [{ name: tab, params: {} }];
         let keep = 0;
-        while (keep < depth && keep < routes.length) {
-            const page = get(keep, StackView.DontLoad);
-            if (!page || page.routeName !== routes[keep].name
-                    || JSON.stringify(page.routeParams) !== JSON.stringify(routes[keep].params))
-                break;
+        while (keep < depth && keep < routes.length && keep < shown.length && same(shown[keep], routes[keep]))
             keep++;
-        }
-        if (keep === 0 && depth > 0) {
+        if (keep === 0 && depth > 0)
             clear(StackView.Immediate);
-        } else if (keep < depth) {
+        else if (keep < depth)
             pop(get(keep - 1, StackView.DontLoad), StackView.PopTransition);
-        }
+        const next = shown.slice(0, keep);
         for (let i = keep; i < routes.length; i++) {
-            push(screenFor(routes[i].name), { routeName: routes[i].name, routeParams: routes[i].params },
-                 depth === 0 ? StackView.Immediate : StackView.PushTransition);
+            pushRoute(routes[i], depth === 0 ? StackView.Immediate : StackView.PushTransition);
+            next.push({ name: routes[i].name, params: routes[i].params });
         }
+        shown = next;
     }
 
     Component.onCompleted: if (focusedTab) { visited = true; sync(); }
     Connections {
         target: stack.nav
-        function onStackChanged(changedTab) {
+        function onStackChanged(changedTab: string) {
             if (changedTab === stack.tab)
                 stack.sync();
         }
     }
 
     Component {
-        id: emptyRoute
-        Item {
-            property string routeName
-            property var routeParams: ({})
-            objectName: "route-" + routeName
-        }
-    }
-    Component {
-        id: homeScreen
-        HomeScreen {
-            property string routeName
-            property var routeParams: ({})
-        }
-    }
-    Component {
-        id: inboxScreen
-        IncidentsTabScreen {
-            property string routeName
-            property var routeParams: ({})
-            detailPane: Component { IncidentDetailScreen {} }
-        }
-    }
-    Component {
-        id: detailScreen
-        IncidentDetailScreen {
-            property string routeName
-            property var routeParams: ({})
-            showBackBar: true
-            onBack: ShellNavigation.model.pop()
-        }
-    }
-    Component {
-        id: consoleScreen
-        ConsoleLinkScreen {
-            property string routeName
-            property var routeParams: ({})
-            objectName: "route-" + routeName
-            title: routeParams.title || ""
-            consolePath: routeParams.path || ""
-            backLabel: routeParams.backLabel || "Back"
-            onBack: ShellNavigation.model.pop()
-        }
-    }
-    Component {
-        id: webScreen
-        ConsoleLinkScreen {
-            property string routeName
-            property var routeParams: ({})
-            objectName: "route-" + routeName
-            title: routeParams.title || ""
-            externalUri: routeParams.uri || ""
-            backLabel: "You"
-            onBack: ShellNavigation.model.pop()
+        id: placeholder
+        RoutePlaceholder {
+            onBack: AppContext.navigation.pop()
         }
     }
 }

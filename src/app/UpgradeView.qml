@@ -4,5 +4,5 @@ import Tollvane.Auth
 
 // The forced-upgrade gate with the service's message.
 ForceUpgradeScreen {
-    message: AppContext.upgradeMessage
+    message: AppContext.gates.upgradeMessage
 }

@@ -66,8 +66,8 @@ Item {
                 Accessible.role: Accessible.Heading
             }
             Text {
-                visible: AppContext.lastRefreshedAt.length > 0
-                text: "Synced " + Format.clockTime(AppContext.lastRefreshedAt)
+                visible: AppContext.refresh.lastRefreshedAt.length > 0
+                text: "Synced " + Format.clockTime(AppContext.refresh.lastRefreshedAt)
                 color: Theme.colors.textMuted
                 font.pixelSize: Tokens.fontCaption
             }
@@ -78,14 +78,14 @@ Item {
                 Layout.fillHeight: true
                 clip: true
                 spacing: 6
-                model: AppContext.orgs
+                model: AppContext.session.orgs
                 keyNavigationEnabled: true
                 Keys.onEscapePressed: sheet.open = false
                 delegate: AbstractButton {
                     id: row
                     required property var modelData
                     required property int index
-                    readonly property bool selected: modelData.id === AppContext.selectedOrgId
+                    readonly property bool selected: modelData.id === AppContext.session.selectedOrgId
                     objectName: "org-option-" + modelData.slug
                     width: ListView.view.width
                     implicitHeight: 60
@@ -152,7 +152,7 @@ Item {
             Text {
                 Layout.fillWidth: true
                 wrapMode: Text.WordWrap
-                text: AppContext.orgs.length > 1
+                text: AppContext.session.orgs.length > 1
                       ? "Tap a workspace to switch context for incidents, on-call, and observe."
                       : "Only one workspace on this account. Create another org or accept an invite in the Vesperline console, then pull to refresh on Home."
                 color: Theme.colors.textMuted

@@ -41,7 +41,7 @@ AuthScaffold {
                 subtitle: "Register this device for urgent on-call pages"
                 iconName: "bell"
                 pressable: true
-                onPress: AppContext.finishOnboarding()
+                onPress: AppContext.gates.finishOnboarding()
             }
             GroupedRow {
                 Layout.fillWidth: true
@@ -49,7 +49,7 @@ AuthScaffold {
                 subtitle: "Set weekly shifts and temporary coverage overrides"
                 iconName: "calendar-clock"
                 pressable: true
-                onPress: AppContext.finishOnboarding()
+                onPress: AppContext.gates.finishOnboarding()
             }
             GroupedRow {
                 Layout.fillWidth: true
@@ -58,21 +58,21 @@ AuthScaffold {
                 iconName: "activity"
                 pressable: true
                 isLast: true
-                onPress: AppContext.setOnboardingGuideOpen(true)
+                onPress: AppContext.gates.setOnboardingGuideOpen(true)
             }
         }
         PrimaryButton {
             objectName: "btn-onboarding-continue"
             Layout.fillWidth: true
             label: "Continue to app"
-            onClicked: AppContext.finishOnboarding()
+            onClicked: AppContext.gates.finishOnboarding()
         }
         PrimaryButton {
             objectName: "btn-onboarding-guide"
             Layout.fillWidth: true
             variant: "ghost"
             label: "Open workspace onboarding guide"
-            onClicked: AppContext.setOnboardingGuideOpen(true)
+            onClicked: AppContext.gates.setOnboardingGuideOpen(true)
         }
     }
 }

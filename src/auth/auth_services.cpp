@@ -1,6 +1,6 @@
 #include "auth_services.h"
 
-#include <application_root.h>
+#include <app_context.h>
 #include <client_errors.h>
 #include <secure_store.h>
 
@@ -23,8 +23,8 @@ void setAuthServices(AuthServices value) {
     services() = std::move(value);
 }
 
-core::ApplicationRoot* authRoot() {
-    return services().root ? services().root : core::ApplicationRoot::instance();
+core::AppContext* authRoot() {
+    return services().root ? services().root : core::AppContext::instance();
 }
 
 core::SecureStore& authSecureStore() {

@@ -6,7 +6,7 @@
 #include <optional>
 
 namespace tollvane::core {
-class ApplicationRoot;
+class AppContext;
 class SecureStore;
 } // namespace tollvane::core
 
@@ -16,14 +16,14 @@ class SecureStore;
 namespace tollvane::auth {
 
 struct AuthServices {
-    core::ApplicationRoot* root = nullptr;    // none: AppContext's instance
+    core::AppContext* root = nullptr;    // none: AppContext's instance
     core::SecureStore* secureStore = nullptr; // none: the program's secure store
     std::function<qint64()> clock;            // none: the system clock
 };
 
 // Replaced by tests; controllers read it when they act.
 void setAuthServices(AuthServices services);
-core::ApplicationRoot* authRoot();
+core::AppContext* authRoot();
 core::SecureStore& authSecureStore();
 qint64 authNow();
 

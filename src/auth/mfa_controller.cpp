@@ -2,8 +2,8 @@
 
 #include "auth_services.h"
 
-#include <application_root.h>
-#include <detached_task.h>
+#include <app_context.h>
+#include <lifetime.h>
 
 #include <QPointer>
 
@@ -40,9 +40,9 @@ QCoro::Task<> MfaController::verifyTask() {
         const client::MfaVerification result =
             co_await authRoot()->client().verifyMfa(m_mfaToken, m_code.trimmed());
         setPendingSecondFactor(std::nullopt);
-        core::ApplicationRoot* root = authRoot();
+        core::AppContext* root = authRoot();
         root->signInCompleted(result.sessionToken, result.user.email);
-        root->clearPendingMfa();
+        root->gates()->clearPendingMfa();
         if (!self)
             co_return;
     } catch (...) {
@@ -55,7 +55,7 @@ QCoro::Task<> MfaController::verifyTask() {
 }
 
 void MfaController::verify() {
-    core::runBestEffort(verifyTask());
+    core::runDetached(verifyTask());
 }
 
 void MfaController::toggleRecoveryMode() {
@@ -67,7 +67,7 @@ void MfaController::toggleRecoveryMode() {
 
 void MfaController::cancel() {
     setPendingSecondFactor(std::nullopt);
-    authRoot()->clearPendingMfa();
+    authRoot()->gates()->clearPendingMfa();
 }
 
 } // namespace tollvane::auth

@@ -3,8 +3,8 @@
 #include "auth_services.h"
 #include "sign_in_links.h"
 
-#include <application_root.h>
-#include <detached_task.h>
+#include <app_context.h>
+#include <lifetime.h>
 #include <link_trust.h>
 #include <secure_store.h>
 
@@ -134,7 +134,7 @@ void SignInController::setError(const QString& value) {
 }
 
 void SignInController::run(QCoro::Task<> task) {
-    core::runBestEffort(std::move(task));
+    core::runDetached(std::move(task));
 }
 
 QCoro::Task<> SignInController::continueWithEmailTask() {
@@ -192,7 +192,7 @@ QCoro::Task<> SignInController::sendCodeTask() {
 void SignInController::finishWithOutcome(const client::AuthOutcome& outcome, const QString& fallbackEmail) {
     const QString email =
         outcome.user && !outcome.user->email.isEmpty() ? outcome.user->email : fallbackEmail;
-    core::ApplicationRoot* root = authRoot();
+    core::AppContext* root = authRoot();
     if (outcome.status == QLatin1String("signed_in") && outcome.sessionToken &&
         !outcome.sessionToken->isEmpty()) {
         root->signInCompleted(*outcome.sessionToken, email);
@@ -200,7 +200,7 @@ void SignInController::finishWithOutcome(const client::AuthOutcome& outcome, con
     }
     if (outcome.status == QLatin1String("mfa_required") && outcome.mfaToken && !outcome.mfaToken->isEmpty()) {
         setPendingSecondFactor(PendingSecondFactor{*outcome.mfaToken, email});
-        root->setPendingMfa(*outcome.mfaToken, email);
+        root->gates()->setPendingMfa(email);
         return;
     }
     setError(QStringLiteral("Two-factor verification required."));
@@ -218,7 +218,7 @@ QCoro::Task<> SignInController::verifyCodeTask() {
         const client::AuthOutcome outcome =
             co_await authRoot()->client().verifyLoginCode(email, m_code.trimmed());
         if (outcome.status == QLatin1String("signed_in") && outcome.sessionToken)
-            core::runBestEffort(clearPendingSignIn());
+            core::runDetached(clearPendingSignIn());
         if (!self)
             co_return;
         m_busy = false;
@@ -287,7 +287,7 @@ QCoro::Task<> SignInController::startSsoTask(QString provider) {
     } catch (...) {
         const QString message =
             failureMessage(std::current_exception(), QStringLiteral("Could not start Single Sign-On"));
-        core::runBestEffort(clearPendingMobileSso());
+        core::runDetached(clearPendingMobileSso());
         if (!self)
             co_return;
         m_info.clear();

@@ -9,9 +9,9 @@ namespace tollvane::core {
 
 namespace {
 
-// A count beyond this is not one the program wrote (18 million code units of feed); it is read as
-// no pieced cache instead of sending a clear through millions of store calls.
-constexpr int kMaxPieceCount = 10000;
+// A count beyond the largest copy the program writes is not one it wrote; it is read as no pieced
+// cache instead of sending a clear through millions of store calls.
+constexpr int kMaxPieceCount = (INBOX_CACHE_MAX_CHARS + INBOX_CACHE_CHUNK_CHARS - 1) / INBOX_CACHE_CHUNK_CHARS;
 
 const SecureStoreOptions kDeviceBound{.whenUnlockedThisDeviceOnly = true};
 
@@ -38,10 +38,16 @@ int pieceCountFrom(const std::optional<QString>& stored) {
     return int(value);
 }
 
-std::optional<QJsonArray> incidentsFromPayload(const QString& text) {
+QJsonObject ownerJson(const InboxCacheOwner& owner) {
+    return QJsonObject{{QStringLiteral("account"), owner.account}, {QStringLiteral("workspace"), owner.workspace}};
+}
+
+std::optional<QJsonArray> incidentsFromPayload(const QString& text, const std::optional<InboxCacheOwner>& owner) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    if (owner && document.object().value(QStringLiteral("owner")) != QJsonValue(ownerJson(*owner)))
         return std::nullopt;
     const QJsonValue incidents = document.object().value(QStringLiteral("incidents"));
     if (!incidents.isArray())
@@ -72,12 +78,21 @@ QString joinInboxChunks(const QStringList& pieces) {
     return pieces.join(QString());
 }
 
-QCoro::Task<> saveInboxCache(QJsonArray incidents, SecureStore& secure, KeyValueStore& keyValue) {
+QCoro::Task<> saveInboxCache(QJsonArray incidents, SecureStore& secure, KeyValueStore& keyValue,
+                             std::optional<InboxCacheOwner> owner) {
     try {
-        const QJsonObject payload{{QStringLiteral("savedAt"), QDateTime::currentMSecsSinceEpoch()},
-                                  {QStringLiteral("incidents"), incidents}};
+        QJsonObject payload{{QStringLiteral("savedAt"), QDateTime::currentMSecsSinceEpoch()},
+                            {QStringLiteral("incidents"), incidents}};
+        if (owner)
+            payload.insert(QStringLiteral("owner"), ownerJson(*owner));
         const QString text = QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact));
+        if (text.size() > INBOX_CACHE_MAX_CHARS) {
+            co_await clearOfflineCache(secure, keyValue);
+            co_return;
+        }
         const int previousCount = pieceCountFrom(co_await secure.getItem(countKey()));
+        // No count while the pieces change: a save that stops halfway leaves no copy at all.
+        co_await secure.deleteItem(countKey());
         const QStringList pieces = chunkInboxPayload(text);
         for (int i = 0; i < pieces.size(); ++i)
             co_await secure.setItem(pieceKey(i), pieces.at(i), kDeviceBound);
@@ -95,7 +110,8 @@ QCoro::Task<> saveInboxCache(QJsonArray incidents, SecureStore& secure, KeyValue
     }
 }
 
-QCoro::Task<std::optional<QJsonArray>> loadInboxCache(SecureStore& secure, KeyValueStore& keyValue) {
+QCoro::Task<std::optional<QJsonArray>> loadInboxCache(SecureStore& secure, KeyValueStore& keyValue,
+                                                      std::optional<InboxCacheOwner> owner) {
     try {
         const int count = pieceCountFrom(co_await secure.getItem(countKey()));
         if (count > 0) {
@@ -106,13 +122,15 @@ QCoro::Task<std::optional<QJsonArray>> loadInboxCache(SecureStore& secure, KeyVa
                     co_return std::nullopt;
                 pieces.append(*piece);
             }
-            co_return incidentsFromPayload(joinInboxChunks(pieces));
+            co_return incidentsFromPayload(joinInboxChunks(pieces), owner);
         }
+        if (owner)
+            co_return std::nullopt; // the older form names no owner
 
         const auto legacy = co_await keyValue.getItem(legacyKey());
         if (!legacy || legacy->isEmpty())
             co_return std::nullopt;
-        const auto incidents = incidentsFromPayload(*legacy);
+        const auto incidents = incidentsFromPayload(*legacy, std::nullopt);
         if (incidents)
             co_await saveInboxCache(*incidents, secure, keyValue); // also removes the older value
         else

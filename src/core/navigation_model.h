@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 namespace tollvane::core {
@@ -40,6 +41,8 @@ bool shouldShowAppShellHeader(const std::optional<NavigationState>& state);
 // stack views follow it. Every request made while the navigation is not ready is dropped.
 class NavigationModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("AppContext owns the navigation")
     Q_PROPERTY(bool ready READ isReady WRITE setReady NOTIFY readyChanged)
     Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
     Q_PROPERTY(QString currentTab READ currentTab NOTIFY currentTabChanged)

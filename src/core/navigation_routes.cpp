@@ -1,5 +1,7 @@
 #include "navigation_routes.h"
 
+#include <QHash>
+
 namespace tollvane::core {
 
 namespace {
@@ -23,6 +25,52 @@ const QList<TabInfo>& navigationTabs() {
         {QString::fromLatin1(routes::You), QStringLiteral("You")},
     };
     return tabs;
+}
+
+QString routeTitle(const QString& route) {
+    static const QHash<QString, QString> titles = {
+        {QStringLiteral("Home"), QStringLiteral("Home")},
+        {QStringLiteral("Incidents"), QStringLiteral("Incidents")},
+        {QStringLiteral("Observe"), QStringLiteral("Observe")},
+        {QStringLiteral("OnCall"), QStringLiteral("On-call")},
+        {QStringLiteral("You"), QStringLiteral("You")},
+        {QStringLiteral("Inbox"), QStringLiteral("Incidents")},
+        {QStringLiteral("Detail"), QStringLiteral("Incident")},
+        {QStringLiteral("Logs"), QStringLiteral("Logs")},
+        {QStringLiteral("Traces"), QStringLiteral("Traces")},
+        {QStringLiteral("Runbook"), QStringLiteral("Runbook")},
+        {QStringLiteral("Postmortem"), QStringLiteral("Postmortem")},
+        {QStringLiteral("AiSheet"), QStringLiteral("AI triage")},
+        {QStringLiteral("Declare"), QStringLiteral("Declare incident")},
+        {QStringLiteral("Overview"), QStringLiteral("Observe")},
+        {QStringLiteral("Metrics"), QStringLiteral("Metrics")},
+        {QStringLiteral("Status"), QStringLiteral("Status")},
+        {QStringLiteral("UptimeDetail"), QStringLiteral("Uptime check")},
+        {QStringLiteral("Cascades"), QStringLiteral("Alert cascades")},
+        {QStringLiteral("Services"), QStringLiteral("Services")},
+        {QStringLiteral("Carbon"), QStringLiteral("Carbon")},
+        {QStringLiteral("AlertsSlos"), QStringLiteral("Alerts & SLOs")},
+        {QStringLiteral("Security"), QStringLiteral("Security posture")},
+        {QStringLiteral("IncidentAnalytics"), QStringLiteral("Incident analytics")},
+        {QStringLiteral("MaintenanceWindows"), QStringLiteral("Maintenance windows")},
+        {QStringLiteral("Workflows"), QStringLiteral("Workflows")},
+        {QStringLiteral("AiTriage"), QStringLiteral("AI triage")},
+        {QStringLiteral("Console"), QStringLiteral("Console")},
+        {QStringLiteral("Hub"), QStringLiteral("You")},
+        {QStringLiteral("Settings"), QStringLiteral("Settings")},
+        {QStringLiteral("Sessions"), QStringLiteral("Sessions")},
+        {QStringLiteral("Portfolio"), QStringLiteral("Portfolio")},
+        {QStringLiteral("Setup"), QStringLiteral("Setup checklist")},
+        {QStringLiteral("Passkeys"), QStringLiteral("Passkeys")},
+        {QStringLiteral("Billing"), QStringLiteral("Billing")},
+        {QStringLiteral("Escalation"), QStringLiteral("Escalation policies")},
+        {QStringLiteral("PagingRules"), QStringLiteral("Paging rules")},
+        {QStringLiteral("FollowUps"), QStringLiteral("Follow-ups")},
+        {QStringLiteral("ServiceCatalog"), QStringLiteral("Service catalog")},
+        {QStringLiteral("ChangeRequests"), QStringLiteral("Change requests")},
+        {QStringLiteral("Web"), QStringLiteral("Web")},
+    };
+    return titles.value(route, route);
 }
 
 QStringList stackRoutesOfTab(const QString& tab) {

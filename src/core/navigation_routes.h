@@ -67,6 +67,9 @@ struct TabInfo {
 // The five tabs in order.
 const QList<TabInfo>& navigationTabs();
 
+// A route's title, as a placeholder or a back bar names it; the name itself for an unknown route.
+QString routeTitle(const QString& route);
+
 // The routes of a tab's stack, first route first; empty for a tab without a stack (Home, OnCall)
 // and for an unknown name.
 QStringList stackRoutesOfTab(const QString& tab);

@@ -2,9 +2,10 @@
 
 #include "app_config.h"
 #include "application_badge_host.h"
-#include "application_root.h"
+#include "app_context.h"
 #include "deep_links.h"
-#include "detached_task.h"
+#include "feature_modules.h"
+#include "lifetime.h"
 #include "external_url.h"
 #include "key_value_store.h"
 #include "platform.h"
@@ -29,7 +30,6 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -42,13 +42,6 @@ using Application = QApplication;
 using Application = QGuiApplication;
 #endif
 
-Q_IMPORT_QML_PLUGIN(Tollvane_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_AuthPlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_IncidentsPlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_Incidents_DetailPlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_Incidents_HomePlugin)
 
 namespace tollvane::host {
 
@@ -118,12 +111,13 @@ int run(int argc, char** argv) {
     QPointer<QQuickWindow> mainWindow;
     const auto badge = createApplicationBadge(QString::fromUtf8(build::identifier),
                                               [&mainWindow] { restoreAndFocus(mainWindow); });
-    core::ApplicationRootOptions rootOptions;
+    core::AppContextOptions rootOptions;
 #ifdef TOLLVANE_DEVELOPMENT_BUILD
     rootOptions.apiBaseUrl = developmentApiBaseUrl();
 #endif
-    core::ApplicationRoot root{rootOptions};
-    core::ApplicationRoot::setInstance(&root);
+    core::AppContext root{rootOptions};
+    core::AppContext::setInstance(&root);
+    registerFeatureModules();
     root.attachNotifications(notifications.get());
     root.setBadge(badge.get());
 
@@ -165,7 +159,7 @@ int run(int argc, char** argv) {
     // that is never drawn (started hidden) starts it shortly after all the same.
     auto startRoot = [&root, started = std::make_shared<bool>(false)] {
         if (!std::exchange(*started, true))
-            core::runBestEffort(root.start());
+            core::runDetached(root.start());
     };
     QObject::connect(window, &QQuickWindow::frameSwapped, &root, startRoot, Qt::SingleShotConnection);
     QTimer::singleShot(500, &root, startRoot);

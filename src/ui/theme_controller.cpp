@@ -1,6 +1,6 @@
 #include "theme_controller.h"
 
-#include "detached_task.h"
+#include "lifetime.h"
 #include "key_value_store.h"
 
 #include <QQmlEngine>
@@ -104,9 +104,9 @@ void ThemeController::setPreference(ThemePreference preference) {
     }
     const QString key = QString::fromLatin1(THEME_STORAGE_KEY);
     if (preference == ThemePreference::System)
-        core::runBestEffort(m_store.removeItem(key));
+        core::runDetached(m_store.removeItem(key));
     else
-        core::runBestEffort(m_store.setItem(key, themePreferenceName(preference)));
+        core::runDetached(m_store.setItem(key, themePreferenceName(preference)));
 }
 
 void ThemeController::cycle() {

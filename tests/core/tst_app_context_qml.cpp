@@ -18,11 +18,11 @@ namespace {
 const QByteArray kProbe = "import QtQml\n"
                           "import Tollvane.Core\n"
                           "QtObject {\n"
-                          "    property string view: AppContext.view\n"
-                          "    property int rows: AppContext.incidents.count\n"
-                          "    property string header: AppContext.selectedOrgName\n"
+                          "    property string view: AppContext.gates.view\n"
+                          "    property int rows: AppContext.feed.incidents.count\n"
+                          "    property string header: AppContext.session.selectedOrgName\n"
                           "    property bool shellHeader: AppContext.navigation.appShellHeaderVisible\n"
-                          "    function filterAll() { AppContext.statusFilter = \"all\" }\n"
+                          "    function filterAll() { AppContext.feed.statusFilter = \"all\" }\n"
                           "}\n";
 
 } // namespace

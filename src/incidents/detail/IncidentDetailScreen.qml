@@ -5,7 +5,7 @@ import Tollvane.Core
 import Tollvane.Ui
 import Tollvane.Incidents.Detail
 
-// The incident detail: the held incident (AppContext.selectedDetail) with every responder action
+// The incident detail: the held incident (AppContext.selection.selectedDetail) with every responder action
 // that applies to it and the context around it. Shows nothing while no detail is held. With
 // `showBackBar` (the Detail route) a top bar leads back to the inbox; the split pane leaves it off.
 Rectangle {

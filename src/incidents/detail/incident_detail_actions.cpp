@@ -3,9 +3,10 @@
 
 #include "incident_detail_controller.h"
 
-#include <application_root.h>
+#include <action_runner.h>
+#include <app_context.h>
 #include <client_errors.h>
-#include <detached_task.h>
+#include <lifetime.h>
 #include <link_trust.h>
 #include <navigation_routes.h>
 #include <vesperline_on_call_client.h>
@@ -45,7 +46,7 @@ std::optional<QString> trimmedOrNone(const QString& text) {
 
 void IncidentDetailController::start(const QString& key, Work work, const QString& successText,
                                      const QString& failureText) {
-    core::runBestEffort(runAction(key, std::move(work), successText, failureText));
+    core::runDetached(runAction(key, std::move(work), successText, failureText));
 }
 
 QCoro::Task<> IncidentDetailController::runAction(QString key, Work work, QString successText,
@@ -379,7 +380,7 @@ void IncidentDetailController::toggleTask(const QString& taskId) {
         if (task.id == taskId) {
             task.done = !task.done;
             emit changed();
-            core::runBestEffort(toggleTaskTask(taskId, task.done));
+            core::runDetached(toggleTaskTask(taskId, task.done));
             return;
         }
     }
@@ -416,7 +417,7 @@ void IncidentDetailController::togglePanel(const QString& panel) {
     m_panel = opening ? panel : QString();
     emit changed();
     if (opening && panel == QLatin1String("play") && m_templates.isEmpty() && !m_templatesLoading)
-        core::runBestEffort(loadTemplates());
+        core::runDetached(loadTemplates());
 }
 
 QCoro::Task<> IncidentDetailController::loadTemplates() {
@@ -454,7 +455,7 @@ void IncidentDetailController::joinBridge() {
 void IncidentDetailController::startBridge(const QString& provider) {
     if (bridgeMode() != QLatin1String("start") || !bridgeProviders().contains(provider) || !m_busy.isEmpty())
         return;
-    core::runBestEffort(startBridgeTask(provider));
+    core::runDetached(startBridgeTask(provider));
 }
 
 QCoro::Task<> IncidentDetailController::startBridgeTask(QString provider) {
@@ -532,7 +533,7 @@ QCoro::Task<> IncidentDetailController::handoffTask() {
 
 void IncidentDetailController::handoff() {
     if (m_detail)
-        core::runBestEffort(handoffTask());
+        core::runDetached(handoffTask());
 }
 
 void IncidentDetailController::navigateTo(const char* route) {

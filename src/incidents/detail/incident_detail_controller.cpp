@@ -1,7 +1,7 @@
 #include "incident_detail_controller.h"
 
-#include <application_root.h>
-#include <detached_task.h>
+#include <app_context.h>
+#include <lifetime.h>
 #include <formatters.h>
 #include <link_trust.h>
 #include <navigation_routes.h>
@@ -21,13 +21,12 @@ QString isoFromMs(double ms) {
 
 IncidentDetailController::IncidentDetailController(QObject* parent)
     : QObject(parent)
-    , m_root(core::ApplicationRoot::instance()) {
+    , m_root(core::AppContext::instance()) {
     if (m_root) {
-        connect(m_root, &core::ApplicationRoot::selectionChanged, this,
+        connect(m_root->selection(), &core::IncidentSelection::detailChanged, this,
                 &IncidentDetailController::followRoot);
-        connect(m_root, &core::ApplicationRoot::workspaceDataChanged, this,
-                &IncidentDetailController::changed);
-        connect(m_root, &core::ApplicationRoot::sessionChanged, this, &IncidentDetailController::changed);
+        connect(m_root->feed(), &core::IncidentFeed::incidentsReplaced, this, &IncidentDetailController::changed);
+        connect(m_root->session(), &core::SessionState::userRoleChanged, this, &IncidentDetailController::changed);
     }
     followRoot();
 }
@@ -43,7 +42,7 @@ client::VesperlineOnCallClient* IncidentDetailController::client() const {
 void IncidentDetailController::followRoot() {
     std::optional<client::IncidentDetail> next;
     if (m_root)
-        next = m_root->selectedDetail();
+        next = m_root->selection()->selectedDetail();
     const QString nextKey = next ? next->incident.key() : QString();
     m_detail = std::move(next);
     if (nextKey != m_heldKey) {
@@ -110,7 +109,7 @@ bool IncidentDetailController::declared() const {
 }
 
 bool IncidentDetailController::readOnly() const {
-    return m_root && m_root->readOnly();
+    return m_root && m_root->session()->readOnly();
 }
 
 DetailCapabilities IncidentDetailController::capabilities() const {
@@ -275,7 +274,7 @@ QVariantList IncidentDetailController::similarIncidents() const {
 QList<client::IncidentSummary> IncidentDetailController::mergeCandidateList() const {
     if (!m_detail || !m_root)
         return {};
-    return mergeCandidates(m_root->incidents(), m_detail->incident);
+    return mergeCandidates(m_root->feed()->incidents(), m_detail->incident);
 }
 
 QVariantList IncidentDetailController::mergeCandidatesList() const {
@@ -302,7 +301,7 @@ QVariantList IncidentDetailController::bridgeProviderList() const {
 void IncidentDetailController::loadContext() {
     const quint64 sequence = ++m_contextSequence;
     const auto incident = m_detail->incident;
-    core::runBestEffort(loadRecentChanges(sequence, contextQuery(incident)));
+    core::runDetached(loadRecentChanges(sequence, contextQuery(incident)));
     if (incident.kind != QLatin1String("declared")) {
         m_roles.clear();
         m_tasks.clear();
@@ -310,9 +309,9 @@ void IncidentDetailController::loadContext() {
         m_links.clear();
         return;
     }
-    core::runBestEffort(loadExtras(sequence, incident.id));
-    core::runBestEffort(loadSimilar(sequence, incident.id));
-    core::runBestEffort(loadLinks(sequence, incident.id));
+    core::runDetached(loadExtras(sequence, incident.id));
+    core::runDetached(loadSimilar(sequence, incident.id));
+    core::runDetached(loadLinks(sequence, incident.id));
 }
 
 QCoro::Task<> IncidentDetailController::loadRecentChanges(quint64 sequence, ContextQuery query) {

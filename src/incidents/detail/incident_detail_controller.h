@@ -15,7 +15,7 @@
 #include <optional>
 
 namespace tollvane::core {
-class ApplicationRoot;
+class AppContext;
 }
 namespace tollvane::client {
 class VesperlineOnCallClient;
@@ -79,7 +79,7 @@ class IncidentDetailController : public QObject {
     Q_PROPERTY(QVariantList bridgeProviders READ bridgeProviderList CONSTANT)
 
 public:
-    // Follows ApplicationRoot::instance().
+    // Follows AppContext::instance().
     explicit IncidentDetailController(QObject* parent = nullptr);
     ~IncidentDetailController() override;
 
@@ -179,7 +179,7 @@ private:
         quint64 token = 0;
         QString kind;
         QString id;
-        QPointer<core::ApplicationRoot> root;
+        QPointer<core::AppContext> root;
     };
     using Work = std::function<QCoro::Task<>(Run)>;
 
@@ -204,7 +204,7 @@ private:
     void navigateTo(const char* route);
     client::VesperlineOnCallClient* client() const;
 
-    QPointer<core::ApplicationRoot> m_root;
+    QPointer<core::AppContext> m_root;
     std::optional<client::IncidentDetail> m_detail;
     QString m_heldKey;
     QString m_contextSignature;

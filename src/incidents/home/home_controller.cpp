@@ -1,6 +1,6 @@
 #include "home_controller.h"
 
-#include <application_root.h>
+#include <app_context.h>
 #include <navigation_routes.h>
 
 namespace tollvane::incidents::home {
@@ -25,23 +25,28 @@ void start(QCoro::Task<bool> task) {
 
 } // namespace
 
-HomeController::HomeController(QObject* parent) : HomeController(core::ApplicationRoot::instance(), parent) {}
+HomeController::HomeController(QObject* parent) : HomeController(core::AppContext::instance(), parent) {}
 
-HomeController::HomeController(core::ApplicationRoot* root, QObject* parent) : QObject(parent) {
+HomeController::HomeController(core::AppContext* root, QObject* parent) : QObject(parent) {
     attachRoot(root);
 }
 
-void HomeController::attachRoot(core::ApplicationRoot* root) {
+void HomeController::attachRoot(core::AppContext* root) {
     m_root = root;
     if (!root) {
         apply(HomeInputs{});
         return;
     }
-    using core::ApplicationRoot;
-    connect(root, &ApplicationRoot::workspaceDataChanged, this, &HomeController::scheduleRecompute);
-    connect(root, &ApplicationRoot::sessionChanged, this, &HomeController::scheduleRecompute);
-    connect(root, &ApplicationRoot::workspaceErrorChanged, this, &HomeController::workspaceErrorChanged);
-    QAbstractItemModel* feed = root->incidentModel();
+    // The dashboard reads the counters, on-call, readiness, checks, role and workspace name.
+    connect(root->feed(), &core::IncidentFeed::countsChanged, this, &HomeController::scheduleRecompute);
+    connect(root->feed(), &core::IncidentFeed::onCallNowChanged, this, &HomeController::scheduleRecompute);
+    connect(root->feed(), &core::IncidentFeed::setupChanged, this, &HomeController::scheduleRecompute);
+    connect(root->checks(), &core::UptimeChecksState::checksChanged, this, &HomeController::scheduleRecompute);
+    connect(root->session(), &core::SessionState::userRoleChanged, this, &HomeController::scheduleRecompute);
+    connect(root->session(), &core::SessionState::selectedOrgChanged, this, &HomeController::scheduleRecompute);
+    connect(root->refresh(), &core::WorkspaceRefresh::workspaceErrorChanged, this,
+            &HomeController::workspaceErrorChanged);
+    QAbstractItemModel* feed = root->feed()->model();
     connect(feed, &QAbstractItemModel::rowsInserted, this, &HomeController::scheduleRecompute);
     connect(feed, &QAbstractItemModel::rowsRemoved, this, &HomeController::scheduleRecompute);
     connect(feed, &QAbstractItemModel::rowsMoved, this, &HomeController::scheduleRecompute);
@@ -70,16 +75,15 @@ void HomeController::recompute() {
 
 HomeInputs HomeController::readRoot() const {
     HomeInputs inputs;
-    inputs.counts = m_root->counts();
-    inputs.incidents = m_root->incidents();
-    inputs.pagingReady = m_root->mobileSetup().pagingReady;
-    inputs.readOnly = m_root->readOnly();
-    const QVariantMap onCall = m_root->onCallNowMap();
-    inputs.onCallNow = client::OnCallNow::fromJson(QJsonObject::fromVariantMap(onCall));
-    for (const QVariant& check : m_root->checksList())
-        inputs.checkStatuses.append(check.toMap().value(QStringLiteral("status")).toString());
-    if (const auto& orgId = m_root->selectedOrg()) {
-        for (const auto& membership : m_root->memberships()) {
+    inputs.counts = m_root->feed()->counts();
+    inputs.incidents = m_root->feed()->incidents();
+    inputs.pagingReady = m_root->feed()->pagingReady();
+    inputs.readOnly = m_root->session()->readOnly();
+    inputs.onCallNow = m_root->feed()->onCallNow();
+    for (const auto& check : m_root->checks()->checks())
+        inputs.checkStatuses.append(check.status);
+    if (const auto& orgId = m_root->session()->selectedOrg()) {
+        for (const auto& membership : m_root->session()->memberships()) {
             if (membership.id == *orgId) {
                 inputs.workspaceName = membership.name;
                 break;
@@ -109,7 +113,7 @@ QString HomeController::prioritySummary() const {
 }
 
 QString HomeController::workspaceError() const {
-    return m_root ? m_root->workspaceError() : QString();
+    return m_root ? m_root->refresh()->workspaceError() : QString();
 }
 
 QString HomeController::declareIcon() {
@@ -159,7 +163,7 @@ QCoro::Task<bool> HomeController::openTopIncidentTask() {
         co_return false;
     if (!m_summary.topIncidentKey)
         co_return openInbox();
-    co_return co_await m_root->openIncidentTask(*m_summary.topIncidentKey, tabName(routes::Incidents),
+    co_return co_await m_root->selection()->open(*m_summary.topIncidentKey, tabName(routes::Incidents),
                                                 tabName(routes::Detail));
 }
 
@@ -170,7 +174,7 @@ QCoro::Task<bool> HomeController::aiTriageTask() {
         co_return false;
     if (!m_summary.priorityIncident)
         co_return m_root->navigation()->navigate(tabName(routes::Observe), tabName(routes::AiTriage));
-    co_return co_await m_root->openIncidentTask(m_summary.priorityIncident->key(), tabName(routes::Observe),
+    co_return co_await m_root->selection()->open(m_summary.priorityIncident->key(), tabName(routes::Observe),
                                                 tabName(routes::AiTriage));
 }
 
@@ -179,7 +183,7 @@ QCoro::Task<bool> HomeController::openPriorityTask(QString tab, QString route) {
         recompute();
     if (!m_root || !m_summary.priorityIncident)
         co_return false;
-    co_return co_await m_root->openIncidentTask(m_summary.priorityIncident->key(), tab, route);
+    co_return co_await m_root->selection()->open(m_summary.priorityIncident->key(), tab, route);
 }
 
 void HomeController::openTopIncident() {
@@ -199,7 +203,7 @@ bool HomeController::openInbox() {
 }
 
 bool HomeController::openDeclare() {
-    if (!m_root || m_root->readOnly())
+    if (!m_root || m_root->session()->readOnly())
         return false;
     return m_root->navigation()->navigateIncidentsScreen(tabName(routes::Declare));
 }
@@ -227,16 +231,16 @@ void HomeController::activateAttention(const QString& id) {
 
 void HomeController::retry() {
     if (m_root)
-        m_root->refreshWorkspaceData();
+        m_root->refresh()->refreshNow();
 }
 
 void HomeController::refresh() {
     if (!m_root || m_refreshing)
         return;
     setRefreshing(true);
-    [](QPointer<HomeController> self, QPointer<core::ApplicationRoot> root) -> QCoro::Task<> {
+    [](QPointer<HomeController> self, QPointer<core::AppContext> root) -> QCoro::Task<> {
         try {
-            co_await root->refreshWorkspace();
+            co_await root->refresh()->refresh();
         } catch (...) {
         }
         if (self)

@@ -9,7 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace tollvane::core {
-class ApplicationRoot;
+class AppContext;
 }
 
 namespace tollvane::incidents::home {
@@ -61,10 +61,10 @@ class HomeController : public QObject {
     Q_PROPERTY(QString quietIcon READ quietIcon CONSTANT)
 
 public:
-    // Follows ApplicationRoot::instance() when there is one.
+    // Follows AppContext::instance() when there is one.
     explicit HomeController(QObject* parent = nullptr);
     // Follows `root`; without one, the values come from setInputs().
-    HomeController(core::ApplicationRoot* root, QObject* parent);
+    HomeController(core::AppContext* root, QObject* parent);
 
     // For a controller without a root: takes these inputs as the context's state.
     void setInputs(const HomeInputs& inputs);
@@ -139,14 +139,14 @@ signals:
     void refreshingChanged();
 
 private:
-    void attachRoot(core::ApplicationRoot* root);
+    void attachRoot(core::AppContext* root);
     void scheduleRecompute();
     void recompute();
     HomeInputs readRoot() const;
     void apply(const HomeInputs& inputs);
     void setRefreshing(bool refreshing);
 
-    QPointer<core::ApplicationRoot> m_root;
+    QPointer<core::AppContext> m_root;
     HomeInputs m_inputs;
     HomeSummary m_summary;
     HomeAttentionModel m_attention;

@@ -16,8 +16,8 @@ ColumnLayout {
     signal refreshRequested()
     signal leaveSearch()
 
-    readonly property var counts: AppContext.counts
-    readonly property var onCall: AppContext.onCallNow
+    readonly property var counts: AppContext.feed.counts
+    readonly property var onCall: AppContext.feed.onCallNow
     readonly property var kindChips: [
         { label: "All kinds", value: "" }, { label: "Alerts", value: "alert" }, { label: "Uptime", value: "uptime" },
         { label: "Declared", value: "declared" }, { label: "SLO", value: "slo" }
@@ -37,22 +37,22 @@ ColumnLayout {
         StatTile {
             objectName: "inbox-stat-firing"
             label: "Firing"; value: header.counts.firing || 0; tone: "danger"; pressable: true
-            onPress: AppContext.statusFilter = "active"
+            onPress: AppContext.feed.statusFilter = "active"
         }
         StatTile {
             objectName: "inbox-stat-investigating"
             label: "Investigating"; value: header.counts.investigating || 0; tone: "warning"; pressable: true
-            onPress: AppContext.statusFilter = "active"
+            onPress: AppContext.feed.statusFilter = "active"
         }
         StatTile {
             objectName: "inbox-stat-acked"
             label: "Acked"; value: header.counts.acknowledged || 0; tone: "primary"; pressable: true
-            onPress: AppContext.statusFilter = "all"
+            onPress: AppContext.feed.statusFilter = "all"
         }
         StatTile {
             objectName: "inbox-stat-resolved"
             label: "Resolved"; value: header.counts.resolved || 0; tone: "default"; pressable: true
-            onPress: AppContext.statusFilter = "all"
+            onPress: AppContext.feed.statusFilter = "all"
         }
     }
 
@@ -139,14 +139,14 @@ ColumnLayout {
         Chip {
             objectName: "filter-active"
             label: "Active"; pressable: true
-            selected: AppContext.statusFilter === "active"
-            onPress: AppContext.statusFilter = "active"
+            selected: AppContext.feed.statusFilter === "active"
+            onPress: AppContext.feed.statusFilter = "active"
         }
         Chip {
             objectName: "filter-all"
             label: "All"; pressable: true
-            selected: AppContext.statusFilter === "all"
-            onPress: AppContext.statusFilter = "all"
+            selected: AppContext.feed.statusFilter === "all"
+            onPress: AppContext.feed.statusFilter = "all"
         }
         Rectangle { width: 1; height: 28; color: Theme.colors.border }
         Repeater {
@@ -156,8 +156,8 @@ ColumnLayout {
                 objectName: "filter-kind-" + (modelData.value || "all")
                 label: modelData.label
                 pressable: true
-                selected: AppContext.kindFilter === modelData.value
-                onPress: AppContext.kindFilter = modelData.value
+                selected: AppContext.feed.kindFilter === modelData.value
+                onPress: AppContext.feed.kindFilter = modelData.value
             }
         }
     }

@@ -8,13 +8,12 @@ import Tollvane.Incidents
 // incident's detail; narrower: the inbox alone, a chosen row opening the Detail route.
 Item {
     id: tab
-    // The detail as the split pane shows it (no back bar); the shell supplies it.
-    property Component detailPane: null
-    readonly property real windowWidth: Window.width > 0 ? Window.width : width
-    readonly property bool split: windowWidth >= Responsive.breakpointRegular
-    readonly property int masterWidth: Math.min(width, Math.min(440, Math.round(0.42 * Responsive.contentMaxWidth(windowWidth))))
-    readonly property bool hasDetail: has(AppContext.selectedDetail, "incident")
-    function has(map: var, field: string): bool { return map[field] !== undefined; }
+    property var routeParams: ({})
+    property string routeTab
+    readonly property bool split: inbox.controller.split
+    readonly property bool hasDetail: AppContext.selection.hasDetail
+    // The detail as the split pane shows it (no back bar), from the module that owns it.
+    readonly property url detailPane: Routes.url("DetailPane")
     function pinnedHeightOf(detail: var): real { return detail && detail.visible ? detail.pinnedHeight || 0 : 0; }
 
     objectName: "incidents-tab-screen"
@@ -34,28 +33,30 @@ Item {
         inbox.focusList();
     }
     Connections {
-        target: AppContext.incidents
+        target: AppContext.feed.incidents
         function onCountChanged() { tab.autoSelect(); }
     }
     Connections {
-        target: AppContext
-        function onSelectionChanged() { if (!tab.has(AppContext.selectedIncident, "id")) tab.autoSelect(); }
+        target: AppContext.selection
+        function onSelectedKeyChanged() { if (AppContext.selection.selectedKey.length === 0) tab.autoSelect(); }
     }
+    Binding { target: inbox.controller; property: "windowWidth"; value: tab.Window.width > 0 ? tab.Window.width : tab.width }
+    Binding { target: inbox.controller; property: "availableWidth"; value: tab.width }
 
     IncidentInboxScreen {
         id: inbox
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        width: tab.split ? tab.masterWidth : parent.width
+        width: inbox.controller.masterWidth
         maxStatColumns: tab.split ? 2 : 4
         refreshing: inbox.controller.refreshing
         onRefresh: inbox.controller.refresh()
         onRowChosen: (key, open) => {
             if (tab.split)
-                AppContext.handleSelectIncident(key);
+                AppContext.selection.selectKey(key);
             else
-                AppContext.openIncident(key, "Incidents", "Detail");
+                AppContext.selection.openIncident(key, "Incidents", "Detail");
         }
     }
 
@@ -81,12 +82,12 @@ Item {
         Loader {
             id: detailLoader
             anchors.fill: parent
-            active: tab.split && tab.hasDetail && tab.detailPane !== null
-            sourceComponent: tab.detailPane
+            active: tab.split && tab.hasDetail && tab.detailPane.toString().length > 0
+            source: tab.detailPane
         }
         SplitPanePlaceholder {
             anchors.fill: parent
-            visible: !tab.hasDetail || tab.detailPane === null
+            visible: !detailLoader.active
         }
     }
 

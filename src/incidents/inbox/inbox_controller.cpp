@@ -2,24 +2,26 @@
 
 #include "inbox_rules.h"
 
-#include <application_root.h>
-#include <detached_task.h>
+#include <app_context.h>
+#include <lifetime.h>
+#include <layout.h>
 #include <navigation_routes.h>
 
 #include <QCoroTask>
 
 namespace tollvane::incidents {
 
-using core::ApplicationRoot;
+using core::AppContext;
 
-InboxController::InboxController(QObject* parent) : InboxController(ApplicationRoot::instance(), parent) {}
+InboxController::InboxController(QObject* parent) : InboxController(AppContext::instance(), parent) {}
 
-InboxController::InboxController(ApplicationRoot* root, QObject* parent) : QObject(parent), m_root(root) {
+InboxController::InboxController(AppContext* root, QObject* parent) : QObject(parent), m_root(root) {
     if (!m_root)
         return;
-    m_rows.setFeed(m_root->incidentModel());
-    m_rows.setKind(m_root->kindFilter());
-    connect(m_root, &ApplicationRoot::filtersChanged, this, [this] { m_rows.setKind(m_root->kindFilter()); });
+    m_rows.setFeed(m_root->feed()->model());
+    m_rows.setKind(m_root->feed()->kindFilter());
+    connect(m_root->feed(), &core::IncidentFeed::kindFilterChanged, this,
+            [this] { m_rows.setKind(m_root->feed()->kindFilter()); });
     // Any change of the visible rows may change the bulk count, the empty state or the selected row.
     // A refresh or a new search reaches the proxy as many runs of rows, and the bulk count walks
     // every visible row: the readers hear of it once, after the change.
@@ -29,13 +31,38 @@ InboxController::InboxController(ApplicationRoot* root, QObject* parent) : QObje
     connect(&m_rows, &QAbstractItemModel::modelReset, this, &InboxController::notifyRowsChanged);
     connect(&m_rows, &QAbstractItemModel::layoutChanged, this, &InboxController::notifyRowsChanged);
     connect(&m_rows, &QAbstractItemModel::dataChanged, this, &InboxController::notifyRowsChanged);
-    connect(m_root, &ApplicationRoot::selectionChanged, this, [this] {
+    connect(m_root->selection(), &core::IncidentSelection::selectedKeyChanged, this, [this] {
         emit selectedKeyChanged();
         emit selectedRowChanged();
     });
-    connect(m_root, &ApplicationRoot::sessionChanged, this, &InboxController::readOnlyChanged);
-    connect(m_root, &ApplicationRoot::sessionChanged, this, &InboxController::rowsChanged);
-    connect(m_root, &ApplicationRoot::workspaceDataChanged, this, &InboxController::onCallChanged);
+    connect(m_root->session(), &core::SessionState::userRoleChanged, this, &InboxController::readOnlyChanged);
+    connect(m_root->session(), &core::SessionState::userRoleChanged, this, &InboxController::rowsChanged);
+    connect(m_root->feed(), &core::IncidentFeed::onCallNowChanged, this, &InboxController::onCallChanged);
+}
+
+void InboxController::setWindowWidth(double width) {
+    if (qFuzzyCompare(m_windowWidth, width))
+        return;
+    m_windowWidth = width;
+    emit layoutChanged();
+}
+
+void InboxController::setAvailableWidth(double width) {
+    if (qFuzzyCompare(m_availableWidth, width))
+        return;
+    m_availableWidth = width;
+    emit layoutChanged();
+}
+
+bool InboxController::split() const {
+    return useSplitPaneLayout(m_windowWidth);
+}
+
+double InboxController::masterWidth() const {
+    if (!split())
+        return m_availableWidth;
+    const int limit = masterPaneMaxWidth(ui::contentMaxWidthForTier(ui::layoutTier(m_windowWidth)));
+    return std::min<double>(m_availableWidth, limit);
 }
 
 void InboxController::notifyRowsChanged() {
@@ -65,7 +92,7 @@ void InboxController::setSearchText(const QString& text) {
 int InboxController::bulkEligibleCount() const {
     if (!m_root)
         return 0;
-    const auto* feed = m_root->incidentModel();
+    const auto* feed = m_root->feed()->model();
     int eligible = 0;
     for (int row = 0; row < m_rows.rowCount(); ++row) {
         const int sourceRow = m_rows.mapToSource(m_rows.index(row, 0)).row();
@@ -83,17 +110,15 @@ QString InboxController::bulkText() const {
 }
 
 QString InboxController::emptyTitle() const {
-    return emptyStateText(!m_root || m_root->incidents().isEmpty()).title;
+    return emptyStateText(!m_root || m_root->feed()->incidents().isEmpty()).title;
 }
 
 QString InboxController::emptySubtitle() const {
-    return emptyStateText(!m_root || m_root->incidents().isEmpty()).subtitle;
+    return emptyStateText(!m_root || m_root->feed()->incidents().isEmpty()).subtitle;
 }
 
 QString InboxController::selectedKey() const {
-    if (!m_root || !m_root->selectedIncident())
-        return {};
-    return m_root->selectedIncident()->key();
+    return m_root ? m_root->selection()->selectedKey() : QString();
 }
 
 int InboxController::selectedRow() const {
@@ -102,18 +127,18 @@ int InboxController::selectedRow() const {
 }
 
 bool InboxController::readOnly() const {
-    return !m_root || m_root->readOnly();
+    return !m_root || m_root->session()->readOnly();
 }
 
 QString InboxController::onCallText() const {
-    return m_root ? onCallRespondersText(m_root->onCallNow().activeResponders) : QString();
+    return m_root ? onCallRespondersText(m_root->feed()->activeResponders()) : QString();
 }
 
 std::optional<client::IncidentSummary> InboxController::visibleIncident(const QString& key) const {
     const int row = m_rows.rowOfKey(key);
     if (!m_root || row < 0)
         return std::nullopt;
-    return m_root->incidents().at(m_rows.mapToSource(m_rows.index(row, 0)).row());
+    return m_root->feed()->incidents().at(m_rows.mapToSource(m_rows.index(row, 0)).row());
 }
 
 bool InboxController::canAcknowledge(const QString& key) const {
@@ -142,14 +167,14 @@ bool InboxController::needsConfirmation(const QString& key) const {
 }
 
 void InboxController::quickAcknowledge(const QString& key) {
-    core::runBestEffort(quickAcknowledgeTask(key));
+    core::runDetached(quickAcknowledgeTask(key));
 }
 
 QCoro::Task<> InboxController::quickAcknowledgeTask(QString key) {
     const auto incident = visibleIncident(key);
     if (!incident || readOnly() || !incident->canAcknowledge)
         co_return;
-    QPointer<ApplicationRoot> root = m_root;
+    QPointer<AppContext> root = m_root;
     try {
         co_await root->client().acknowledgeIncident(incident->kind, incident->id);
     } catch (...) {
@@ -160,7 +185,7 @@ QCoro::Task<> InboxController::quickAcknowledgeTask(QString key) {
 }
 
 void InboxController::bulkAcknowledge() {
-    core::runBestEffort(bulkAcknowledgeTask());
+    core::runDetached(bulkAcknowledgeTask());
 }
 
 QCoro::Task<> InboxController::bulkAcknowledgeTask() {
@@ -168,7 +193,7 @@ QCoro::Task<> InboxController::bulkAcknowledgeTask() {
         co_return;
     QList<client::IncidentSummary> eligible;
     for (int row = 0; row < m_rows.rowCount(); ++row) {
-        const auto& incident = m_root->incidents().at(m_rows.mapToSource(m_rows.index(row, 0)).row());
+        const auto& incident = m_root->feed()->incidents().at(m_rows.mapToSource(m_rows.index(row, 0)).row());
         if (isBulkEligible(incident))
             eligible.append(incident);
     }
@@ -176,7 +201,7 @@ QCoro::Task<> InboxController::bulkAcknowledgeTask() {
         co_return;
 
     QPointer<InboxController> self(this);
-    QPointer<ApplicationRoot> root = m_root;
+    QPointer<AppContext> root = m_root;
     m_bulkInFlight = true;
     emit rowsChanged();
     // All requests leave together; each failure is ignored on its own.
@@ -193,7 +218,7 @@ QCoro::Task<> InboxController::bulkAcknowledgeTask() {
     for (auto& call : calls)
         co_await std::move(call);
     if (root)
-        co_await root->refreshWorkspace();
+        co_await root->refresh()->refresh();
     if (self) {
         m_bulkInFlight = false;
         emit rowsChanged();
@@ -201,7 +226,7 @@ QCoro::Task<> InboxController::bulkAcknowledgeTask() {
 }
 
 void InboxController::refresh() {
-    core::runBestEffort(refreshTask());
+    core::runDetached(refreshTask());
 }
 
 QCoro::Task<> InboxController::refreshTask() {
@@ -211,7 +236,7 @@ QCoro::Task<> InboxController::refreshTask() {
     m_refreshing = true;
     emit refreshingChanged();
     try {
-        co_await m_root->refreshWorkspace();
+        co_await m_root->refresh()->refresh();
     } catch (...) {
         // A failed refresh shows in the workspace error, not here.
     }
@@ -229,15 +254,15 @@ QString InboxController::moveSelection(int delta) {
     const int target = current < 0 ? 0 : std::clamp(current + delta, 0, count - 1);
     const QString key = m_rows.keyAt(target);
     if (key != selectedKey())
-        m_root->handleSelectIncident(key);
+        m_root->selection()->selectKey(key);
     return key;
 }
 
 void InboxController::autoSelect() {
-    if (!m_root || m_root->selectedIncident())
+    if (!m_root || m_root->selection()->selectedIncident())
         return;
-    if (const auto key = incidentToAutoSelect(m_root->incidents()))
-        m_root->handleSelectIncident(*key);
+    if (const auto key = incidentToAutoSelect(m_root->feed()->incidents()))
+        m_root->selection()->selectKey(*key);
 }
 
 } // namespace tollvane::incidents

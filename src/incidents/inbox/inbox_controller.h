@@ -11,7 +11,7 @@
 #include <optional>
 
 namespace tollvane::core {
-class ApplicationRoot;
+class AppContext;
 }
 
 namespace tollvane::incidents {
@@ -35,11 +35,16 @@ class InboxController : public QObject {
     Q_PROPERTY(bool readOnly READ readOnly NOTIFY readOnlyChanged)
     Q_PROPERTY(QString onCallText READ onCallText NOTIFY onCallChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+    // The Incidents tab's layout: the window's width and the width the tab has; split from 768.
+    Q_PROPERTY(double windowWidth READ windowWidth WRITE setWindowWidth NOTIFY layoutChanged FINAL)
+    Q_PROPERTY(double availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY layoutChanged FINAL)
+    Q_PROPERTY(bool split READ split NOTIFY layoutChanged FINAL)
+    Q_PROPERTY(double masterWidth READ masterWidth NOTIFY layoutChanged FINAL)
 
 public:
-    // Works on the application context the program installed (ApplicationRoot::instance()).
+    // Works on the application context the program installed (AppContext::instance()).
     explicit InboxController(QObject* parent = nullptr);
-    InboxController(core::ApplicationRoot* root, QObject* parent);
+    InboxController(core::AppContext* root, QObject* parent);
 
     IncidentFilterModel* rows() { return &m_rows; }
     QString searchText() const { return m_searchText; }
@@ -55,6 +60,14 @@ public:
     bool readOnly() const;
     QString onCallText() const;
     bool refreshing() const { return m_refreshing; }
+    double windowWidth() const { return m_windowWidth; }
+    void setWindowWidth(double width);
+    double availableWidth() const { return m_availableWidth; }
+    void setAvailableWidth(double width);
+    bool split() const;
+    // Beside the detail: the master pane's width limit for the window's tier, within the tab;
+    // alone: the whole tab.
+    double masterWidth() const;
 
     // A visible incident that the role may acknowledge and the service offers to acknowledge.
     Q_INVOKABLE bool canAcknowledge(const QString& key) const;
@@ -89,18 +102,21 @@ signals:
     void readOnlyChanged();
     void onCallChanged();
     void refreshingChanged();
+    void layoutChanged();
 
 private:
     std::optional<client::IncidentSummary> visibleIncident(const QString& key) const;
     // Emits rowsChanged and selectedRowChanged once the current change of the rows is complete.
     void notifyRowsChanged();
 
-    QPointer<core::ApplicationRoot> m_root;
+    QPointer<core::AppContext> m_root;
     IncidentFilterModel m_rows;
     QString m_searchText;
     bool m_bulkInFlight = false;
     bool m_refreshing = false;
     bool m_rowsChangePending = false;
+    double m_windowWidth = 0;
+    double m_availableWidth = 0;
 };
 
 } // namespace tollvane::incidents

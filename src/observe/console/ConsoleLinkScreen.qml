@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import Tollvane.Ui
 import Tollvane.Core
-import Tollvane.Auth
 
 // A console page or an outside page, opened in the system browser, with the workspace summary.
 DrillDownScaffold {
@@ -11,34 +10,10 @@ DrillDownScaffold {
     property string externalUri
     backLabel: "Back"
 
-    readonly property int firing: AppContext.actionableCount >= 0 ? firingOf(AppContext.counts) : 0
-    function firingOf(counts: var): int { return counts.firing || 0; }
-    readonly property int downChecks: {
-        let n = 0;
-        for (const check of AppContext.checks)
-            if (check.status === "down")
-                n++;
-        return n;
-    }
-    readonly property string onCallText: {
-        const now = AppContext.onCallNow;
-        if (now.enabled === false)
-            return "Paused";
-        const responders = now.activeResponders || now.responders || [];
-        if (responders.length > 0) {
-            const first = responders[0];
-            const email = typeof first === "string" ? first : (first.email || "");
-            if (email.length > 0)
-                return email.split("@")[0];
-        }
-        return "Active";
-    }
-
     ConsoleLinkController {
         id: link
         consolePath: screen.consolePath
         externalUri: screen.externalUri
-        orgId: AppContext.selectedOrgId
     }
 
     ErrorBanner {
@@ -74,9 +49,7 @@ DrillDownScaffold {
                 }
                 Text {
                     Layout.fillWidth: true
-                    text: screen.consolePath.length > 0
-                          ? (AppContext.selectedOrgName.length > 0 ? AppContext.selectedOrgName + " · " : "") + screen.consolePath
-                          : (screen.externalUri.length > 0 ? screen.externalUri : "Vesperline workspace")
+                    text: link.subtitle
                     maximumLineCount: 2
                     wrapMode: Text.WrapAnywhere
                     elide: Text.ElideRight
@@ -90,11 +63,11 @@ DrillDownScaffold {
             Layout.fillWidth: true
             Repeater {
                 model: [
-                    { label: "Firing", value: String(screen.firing),
-                      tone: screen.firing > 0 ? Theme.colors.danger : Theme.colors.success },
-                    { label: "Down checks", value: String(screen.downChecks),
-                      tone: screen.downChecks > 0 ? Theme.colors.warning : Theme.colors.textPrimary },
-                    { label: "On-call", value: screen.onCallText, tone: Theme.colors.textPrimary }
+                    { label: "Firing", value: String(link.firing),
+                      tone: link.firing > 0 ? Theme.colors.danger : Theme.colors.success },
+                    { label: "Down checks", value: String(link.downChecks),
+                      tone: link.downChecks > 0 ? Theme.colors.warning : Theme.colors.textPrimary },
+                    { label: "On-call", value: link.onCallText, tone: Theme.colors.textPrimary }
                 ]
                 ColumnLayout {
                     id: cell

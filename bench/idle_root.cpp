@@ -3,8 +3,8 @@
 // once signed in and minimised, and "refresh" after every workspace refresh, so the script can count them.
 //   bench_idle_root <api base URL> <session token> <e-mail>
 
-#include <application_root.h>
-#include <detached_task.h>
+#include <app_context.h>
+#include <lifetime.h>
 #include <key_value_store.h>
 #include <secure_store.h>
 #include <theme_controller.h>
@@ -17,18 +17,12 @@
 
 #include <cstdio>
 
-Q_IMPORT_QML_PLUGIN(Tollvane_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_IncidentsPlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_Incidents_DetailPlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_Incidents_HomePlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_AppPlugin)
 
 using namespace tollvane;
 
 namespace {
 
-QCoro::Task<> signInAndMinimise(core::ApplicationRoot& root, QQuickWindow* window, QString token,
+QCoro::Task<> signInAndMinimise(core::AppContext& root, QQuickWindow* window, QString token,
                                 QString email) {
     co_await root.start();
     co_await root.completeSignIn(token, email);
@@ -42,7 +36,7 @@ QCoro::Task<> signInAndMinimise(core::ApplicationRoot& root, QQuickWindow* windo
         window->visibility() == QWindow::Minimized && !qEnvironmentVariableIsSet("TOLLVANE_IDLE_HIDE");
     if (!minimised)
         window->hide();
-    std::printf("ready %s %s\n", qPrintable(root.view()), minimised ? "minimised" : "hidden");
+    std::printf("ready %s %s\n", qPrintable(root.gates()->view()), minimised ? "minimised" : "hidden");
     std::fflush(stdout);
 }
 
@@ -60,15 +54,15 @@ int main(int argc, char** argv) {
     core::MemorySecureStore secure;
     ui::ThemeController theme(keyValue, nullptr);
     ui::ThemeController::setInstance(&theme);
-    core::runBestEffort(theme.load());
+    core::runDetached(theme.load());
 
-    core::ApplicationRootOptions options;
+    core::AppContextOptions options;
     options.apiBaseUrl = args.at(1);
     options.secureStore = &secure;
     options.keyValueStore = &keyValue;
-    core::ApplicationRoot root(options);
-    core::ApplicationRoot::setInstance(&root);
-    QObject::connect(&root, &core::ApplicationRoot::refreshFinished, [] {
+    core::AppContext root(options);
+    core::AppContext::setInstance(&root);
+    QObject::connect(root.refresh(), &core::WorkspaceRefresh::refreshFinished, [] {
         std::printf("refresh\n");
         std::fflush(stdout);
     });
@@ -89,6 +83,6 @@ int main(int argc, char** argv) {
     window->resize(1280, 840);
     window->show();
     root.followWindow(window);
-    core::runBestEffort(signInAndMinimise(root, window, args.at(2), args.at(3)));
+    core::runDetached(signInAndMinimise(root, window, args.at(2), args.at(3)));
     return app.exec();
 }

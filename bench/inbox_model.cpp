@@ -13,7 +13,7 @@
 
 #include "inbox_feed_data.h"
 
-#include <application_root.h>
+#include <app_context.h>
 #include <inbox_controller.h>
 #include <incident_filter_model.h>
 #include <incident_list_model.h>
@@ -40,16 +40,16 @@ using tollvane::incidents::IncidentFilterModel;
 struct Screen {
     tollvane::core::MemorySecureStore secure;
     tollvane::core::MemoryKeyValueStore keyValue;
-    std::unique_ptr<tollvane::core::ApplicationRoot> root;
+    std::unique_ptr<tollvane::core::AppContext> root;
     std::unique_ptr<InboxController> controller;
     long long bindingReads = 0;
 
     Screen() {
-        tollvane::core::ApplicationRootOptions options;
+        tollvane::core::AppContextOptions options;
         options.apiBaseUrl = QStringLiteral("http://127.0.0.1:9");
         options.secureStore = &secure;
         options.keyValueStore = &keyValue;
-        root = std::make_unique<tollvane::core::ApplicationRoot>(options);
+        root = std::make_unique<tollvane::core::AppContext>(options);
         controller = std::make_unique<InboxController>(root.get(), nullptr);
         QObject::connect(controller.get(), &InboxController::rowsChanged, controller.get(), [this] {
             benchmark::DoNotOptimize(controller->showBulk());
@@ -58,7 +58,7 @@ struct Screen {
             ++bindingReads;
         });
     }
-    IncidentListModel& feed() { return *root->incidentModel(); }
+    IncidentListModel& feed() { return *root->feed()->model(); }
     IncidentFilterModel& rows() { return *controller->rows(); }
     // Delivers what the change queued (notifications the controller may post for later).
     void settle() { QCoreApplication::processEvents(); }

@@ -15,8 +15,8 @@
 
 #include "inbox_feed_data.h"
 
-#include <application_root.h>
-#include <detached_task.h>
+#include <app_context.h>
+#include <lifetime.h>
 #include <key_value_store.h>
 #include <secure_store.h>
 #include <system_appearance.h>
@@ -41,9 +41,6 @@
 #include <numeric>
 #include <vector>
 
-Q_IMPORT_QML_PLUGIN(Tollvane_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_IncidentsPlugin)
 
 using namespace tollvane;
 
@@ -186,16 +183,16 @@ int main(int argc, char** argv) {
     ui::FixedSystemAppearance appearance(ui::ColorScheme::Light, false);
     ui::ThemeController theme(themeStore, &appearance);
     ui::ThemeController::setInstance(&theme);
-    core::runBestEffort(theme.load());
+    core::runDetached(theme.load());
 
     core::MemorySecureStore secure;
     core::MemoryKeyValueStore keyValue;
-    core::ApplicationRootOptions options;
+    core::AppContextOptions options;
     options.apiBaseUrl = QStringLiteral("http://127.0.0.1:9");
     options.secureStore = &secure;
     options.keyValueStore = &keyValue;
-    core::ApplicationRoot root(options);
-    core::ApplicationRoot::setInstance(&root);
+    core::AppContext root(options);
+    core::AppContext::setInstance(&root);
     processEvents();
 
     printMemory("start (fonts, theme, root)");
@@ -204,8 +201,8 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
-    root.incidentModel()->replace(feed);
-    std::printf("fill %d incidents, no view:          %7.1f ms\n", root.incidentModel()->count(),
+    root.feed()->model()->replace(feed);
+    std::printf("fill %d incidents, no view:          %7.1f ms\n", root.feed()->model()->count(),
                 static_cast<double>(timer.nsecsElapsed()) / 1e6);
     printMemory("after filling, no view");
 
@@ -304,7 +301,7 @@ int main(int argc, char** argv) {
                                const QList<client::IncidentSummary>& b) {
         std::vector<double> times;
         for (int i = 0; i < 10; ++i)
-            times.push_back(timedWithFrame(window, [&] { root.incidentModel()->replace(i % 2 ? a : b); }));
+            times.push_back(timedWithFrame(window, [&] { root.feed()->model()->replace(i % 2 ? a : b); }));
         const Stats r = stats(times);
         std::printf("refresh with list shown, %-22s mean %7.1f ms  max %7.1f ms (diff + next frame, wall)\n",
                     label, r.mean, r.max);
@@ -315,10 +312,10 @@ int main(int argc, char** argv) {
 
     if (refill) {
         // The first refresh after sign-in with the inbox already shown: empty to full.
-        const double cleared = timedWithFrame(window, [&] { root.incidentModel()->replace({}); });
-        const double filled = timedWithFrame(window, [&] { root.incidentModel()->replace(feed); });
+        const double cleared = timedWithFrame(window, [&] { root.feed()->model()->replace({}); });
+        const double filled = timedWithFrame(window, [&] { root.feed()->model()->replace(feed); });
         std::printf("with list shown: empty the feed %.1f ms, fill %d incidents %.1f ms\n", cleared,
-                    root.incidentModel()->count(), filled);
+                    root.feed()->model()->count(), filled);
         printMemory("end (with 4 more decoded feeds)");
     }
     return 0;

@@ -8,7 +8,7 @@
 //   ninja -C build/release bench_refresh_cycle && build/release/bin/bench_refresh_cycle
 
 #include <account_records.h>
-#include <application_root.h>
+#include <app_context.h>
 #include <inbox_cache.h>
 #include <incident_list_model.h>
 #include <wire_format.h>

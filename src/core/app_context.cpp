@@ -361,7 +361,8 @@ QCoro::Task<> AppContext::signOut() {
     m_refresh.stopTimer();
     const std::optional<QString> deviceId = m_paging.deviceToRemove();
     SecureStore& secure = *m_secure;
-    co_await m_sessionWrites.run([&secure]() -> QCoro::Task<> { co_await clearStoredSession(secure); });
+    SerialQueue::Job clear = [&secure]() -> QCoro::Task<> { co_await clearStoredSession(secure); };
+    co_await m_sessionWrites.run(std::move(clear));
     if (!alive())
         co_return;
     co_await m_feed.clearOfflineCopy();

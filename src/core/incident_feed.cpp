@@ -215,9 +215,10 @@ QCoro::Task<RefreshAnswer> IncidentFeed::fetch() {
         m_cachedFeed = offline;
         SecureStore& secure = m_secure;
         KeyValueStore& keyValue = m_keyValue;
-        co_await m_cacheJobs.run([&secure, &keyValue, offline, owner]() -> QCoro::Task<> {
+        SerialQueue::Job save = [&secure, &keyValue, offline, owner]() -> QCoro::Task<> {
             co_await saveInboxCache(offline, secure, keyValue, owner);
-        });
+        };
+        co_await m_cacheJobs.run(std::move(save));
     };
     co_return out;
 }
@@ -247,8 +248,10 @@ void IncidentFeed::replaceIncidents(const QList<IncidentSummary>& incidents) {
 }
 
 void IncidentFeed::reset() {
+    const bool countsMove = !sameCounts(m_counts, client::IncidentCounts{});
     apply(client::IncidentCounts{}, defaultOnCallNow(), client::MobileSetup{}, {});
-    updateBadge();
+    if (!countsMove)
+        updateBadge(); // apply() told the badge already when the counts moved
     m_cachedOwner.reset();
     m_cachedFeed = QJsonArray();
 }
@@ -258,7 +261,8 @@ QCoro::Task<> IncidentFeed::clearOfflineCopy() {
     m_cachedFeed = QJsonArray();
     SecureStore& secure = m_secure;
     KeyValueStore& keyValue = m_keyValue;
-    co_await m_cacheJobs.run([&secure, &keyValue]() -> QCoro::Task<> { co_await clearOfflineCache(secure, keyValue); });
+    SerialQueue::Job clear = [&secure, &keyValue]() -> QCoro::Task<> { co_await clearOfflineCache(secure, keyValue); };
+    co_await m_cacheJobs.run(std::move(clear));
 }
 
 } // namespace tollvane::core

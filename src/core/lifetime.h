@@ -13,6 +13,10 @@
 // `guarded(alive, task)`, which throws OwnerGone instead of returning into a dead object. The
 // coroutine then unwinds without running another line of its body, and runDetached() at its top
 // swallows it.
+//
+// g++ 12 destroys a lambda temporary twice when it is created inside a co_await expression
+// (`co_await queue.run([copy] { ... })`): captured values are then released twice. Name the lambda
+// first and pass the named object (`Job job = [...]; co_await queue.run(std::move(job));`).
 namespace tollvane::core {
 
 // Thrown into a coroutine whose owner is gone; never reaches the event loop.

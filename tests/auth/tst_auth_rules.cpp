@@ -1,6 +1,5 @@
 // Tables for the pure rules of sign-in and single sign-on.
 
-#include <console_link_controller.h>
 #include <link_trust.h>
 #include <sign_in_rules.h>
 #include <single_sign_on.h>
@@ -373,57 +372,6 @@ private slots:
             QCOMPARE(ssoCallbackFailureCode(*failure), result);
         else
             QCOMPARE(QStringLiteral("ok"), result);
-    }
-
-    void consoleLink_data() {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("uri");
-        QTest::addColumn<QString>("target");
-        QTest::addColumn<QString>("warning");
-        QTest::addColumn<bool>("canOpen");
-        const QString base = core::resolveVesperlineConsoleBaseUrl();
-        const QString allowList = "This link is not on an allowlisted Vesperline host.";
-        const QString external = "External resource - opens safely in your system browser.";
-        const QString publicPage = "https://" + core::publicSiteHosts().value(0) + "/pricing";
-        QTest::newRow("console path: plain console URL") << "/onboarding"
-                                                         << "" << base + "/onboarding"
-                                                         << "" << true;
-        QTest::newRow("path without slash") << "billing?tab=plan"
-                                            << "" << base + "/billing?tab=plan"
-                                            << "" << true;
-        QTest::newRow("protocol-relative path") << "//evil.example"
-                                                << ""
-                                                << "" << allowList << false;
-        QTest::newRow("encoded slash") << "/%2F%2Fevil.example"
-                                       << ""
-                                       << "" << allowList << false;
-        QTest::newRow("public site page") << "" << publicPage << publicPage << "" << true;
-        QTest::newRow("other https page") << ""
-                                          << "https://status.other.example/"
-                                          << "https://status.other.example/" << external << true;
-        QTest::newRow("ftp page") << ""
-                                  << "ftp://files.example/a"
-                                  << "ftp://files.example/a" << external << false;
-        QTest::newRow("nothing") << ""
-                                 << ""
-                                 << ""
-                                 << "" << false;
-    }
-    void consoleLink() {
-        QFETCH(QString, path);
-        QFETCH(QString, uri);
-        QFETCH(QString, target);
-        QFETCH(QString, warning);
-        QFETCH(bool, canOpen);
-        ConsoleLinkController link;
-        link.setConsolePath(path);
-        link.setExternalUri(uri);
-        link.setOrgId(QStringLiteral("org_acme_prod"));
-        QCOMPARE(link.target(), target);
-        QCOMPARE(link.warning(), warning);
-        QCOMPARE(link.canOpen(), canOpen);
-        QVERIFY(!link.target().contains(QStringLiteral("mobileOrg")));
-        QVERIFY(!link.target().contains(QStringLiteral("mobileSession")));
     }
 };
 

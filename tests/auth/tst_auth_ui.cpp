@@ -2,12 +2,12 @@
 // the gates after it, and the signed-in shell's header and workspace switcher.
 // With TOLLVANE_SCREENSHOT_DIR set, each step is also saved as a PNG there.
 
-#include "../client/sandbox_fixture.h"
-#include "../support/quick_driver.h"
-#include "../support/ui_test_fixture.h"
+#include <sandbox_fixture.h>
+#include <quick_driver.h>
+#include <ui_test_fixture.h>
 
 #include <auth_services.h>
-#include <detached_task.h>
+#include <lifetime.h>
 #include <external_url.h>
 #include <sign_in_links.h>
 
@@ -20,13 +20,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
-Q_IMPORT_QML_PLUGIN(Tollvane_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_AuthPlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_IncidentsPlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_Incidents_DetailPlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_Incidents_HomePlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_AppPlugin)
 
 using namespace tollvane;
 using sandbox_fixture::SandboxFixture;
@@ -37,7 +30,7 @@ class TestAuthUi : public QObject {
     std::unique_ptr<SandboxFixture> m_sandbox;
     ui_test_fixture::TestTheme m_theme;
     ui_test_fixture::TestRoot m_app;
-    core::ApplicationRoot* m_root = nullptr;
+    core::AppContext* m_root = nullptr;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow* m_window = nullptr;
     QList<QUrl> m_opened;
@@ -80,7 +73,7 @@ class TestAuthUi : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         m_root->followWindow(m_window);
         auth::setPendingSecondFactor(std::nullopt);
-        core::runBestEffort(m_root->start());
+        core::runDetached(m_root->start());
     }
 
     void signInWithCode(const QString& email) {
@@ -150,7 +143,7 @@ private slots:
     void switchingWorkspaceChangesHeaderAndRequests() {
         signInWithCode("responder@acme.example");
         QTRY_COMPARE(textOf("workspace-name"), QStringLiteral("Acme Production"));
-        QTRY_VERIFY(!m_root->refreshPending());
+        QTRY_VERIFY(!!m_root->idle());
         click("workspace-switcher");
         QVERIFY(waitFor("org-option-acme-staging"));
         shoot("switcher");
@@ -162,7 +155,7 @@ private slots:
         click("org-option-acme-staging");
         QTRY_COMPARE(textOf("workspace-name"), QStringLiteral("Acme Staging"));
         QTRY_VERIFY(!find("workspace-sheet"));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!!m_root->idle(), 10000);
         bool sawStaging = false;
         for (const QJsonValue& entry : m_sandbox->requestLog()) {
             for (const QJsonValue& header : entry.toObject().value("headers").toArray()) {
@@ -186,7 +179,7 @@ private slots:
         type("input-mfa-code", "123456");
         click("btn-mfa-verify");
         QVERIFY(waitFor("tab-Home"));
-        QCOMPARE(m_root->userEmail(), QStringLiteral("mfa@acme.example"));
+        QCOMPARE(m_root->session()->userEmail(), QStringLiteral("mfa@acme.example"));
     }
 
     void accountWithoutWorkspaceSeesOnboarding() {
@@ -225,7 +218,7 @@ private slots:
         QVERIFY2(link.startsWith("vesperline://auth/sso"), qPrintable(link));
         auth::SignInLinks::instance().deliver(link); // as a second start hands it over
         QVERIFY(waitFor("tab-Home"));
-        QCOMPARE(m_root->userEmail(), QStringLiteral("pat@sso.example"));
+        QCOMPARE(m_root->session()->userEmail(), QStringLiteral("pat@sso.example"));
     }
 };
 

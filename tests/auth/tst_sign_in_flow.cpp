@@ -1,8 +1,8 @@
 // The sign-in and two-factor controllers against the in-process sandbox, through the real root.
 
-#include "../client/sandbox_fixture.h"
+#include <sandbox_fixture.h>
 
-#include <application_root.h>
+#include <app_context.h>
 #include <auth_services.h>
 #include <external_url.h>
 #include <key_value_store.h>
@@ -26,7 +26,7 @@ class TestSignInFlow : public QObject {
     std::unique_ptr<SandboxFixture> m_sandbox;
     std::unique_ptr<core::MemorySecureStore> m_secure;
     std::unique_ptr<core::MemoryKeyValueStore> m_keyValue;
-    std::unique_ptr<core::ApplicationRoot> m_root;
+    std::unique_ptr<core::AppContext> m_root;
     qint64 m_clock = 1'700'000'000'000;
     QList<QUrl> m_opened;
 
@@ -63,12 +63,12 @@ private slots:
         m_sandbox->resetAndSignIn();
         m_secure = std::make_unique<core::MemorySecureStore>();
         m_keyValue = std::make_unique<core::MemoryKeyValueStore>();
-        core::ApplicationRootOptions options;
+        core::AppContextOptions options;
         options.apiBaseUrl = m_sandbox->baseUrl();
         options.secureStore = m_secure.get();
         options.keyValueStore = m_keyValue.get();
         options.clock = [this] { return m_clock; };
-        m_root = std::make_unique<core::ApplicationRoot>(options);
+        m_root = std::make_unique<core::AppContext>(options);
         awaitTask(m_root->start());
         setAuthServices(AuthServices{m_root.get(), m_secure.get(), [this] { return m_clock; }});
         setPendingSecondFactor(std::nullopt);
@@ -76,7 +76,7 @@ private slots:
     }
 
     void cleanup() {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!!m_root->idle(), 15000);
         setAuthServices({});
         m_root.reset();
     }
@@ -96,9 +96,9 @@ private slots:
         QCOMPARE(c.code(), QStringLiteral("246810"));
         awaitTask(c.verifyCodeTask());
         QVERIFY(!c.busy());
-        QTRY_COMPARE_WITH_TIMEOUT(m_root->view(), QStringLiteral("shell"), 10000);
-        QCOMPARE(m_root->userEmail(), QStringLiteral("responder@acme.example"));
-        QTRY_COMPARE(m_root->selectedOrgName(), QStringLiteral("Acme Production"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_root->gates()->view(), QStringLiteral("shell"), 10000);
+        QCOMPARE(m_root->session()->userEmail(), QStringLiteral("responder@acme.example"));
+        QTRY_COMPARE(m_root->session()->selectedOrgName(), QStringLiteral("Acme Production"));
         // A direct sign-in deletes the record of the requested code.
         QTRY_VERIFY(!awaitTask(m_secure->getItem(PENDING_SIGN_IN_KEY)).has_value());
     }
@@ -125,7 +125,7 @@ private slots:
         }
         QVERIFY(!c.error().isEmpty());
         QVERIFY(!c.busy());
-        QCOMPARE(m_root->view(), QStringLiteral("signIn"));
+        QCOMPARE(m_root->gates()->view(), QStringLiteral("signIn"));
     }
 
     void routingFailureFallsBackSilently() {
@@ -154,7 +154,7 @@ private slots:
         QVERIFY(!c.showTabs());
         c.setPassword(QStringLiteral("correct-horse-battery"));
         awaitTask(c.passwordSignInTask());
-        QTRY_COMPARE_WITH_TIMEOUT(m_root->view(), QStringLiteral("shell"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_root->gates()->view(), QStringLiteral("shell"), 10000);
     }
 
     void passwordSignInWithSecondFactor() {
@@ -164,8 +164,8 @@ private slots:
         c.setAuthMode(QStringLiteral("password"));
         c.setPassword(QStringLiteral("correct-horse-battery"));
         awaitTask(c.passwordSignInTask());
-        QCOMPARE(m_root->view(), QStringLiteral("mfa"));
-        QCOMPARE(m_root->pendingMfaEmail(), QStringLiteral("mfa@acme.example"));
+        QCOMPARE(m_root->gates()->view(), QStringLiteral("mfa"));
+        QCOMPARE(m_root->gates()->pendingMfaEmail(), QStringLiteral("mfa@acme.example"));
 
         MfaController mfa;
         QCOMPARE(mfa.prompt(),
@@ -181,15 +181,15 @@ private slots:
         QVERIFY(mfa.error().isEmpty());
         mfa.setCode(QStringLiteral(" ABCD-EFGH "));
         awaitTask(mfa.verifyTask());
-        QTRY_COMPARE_WITH_TIMEOUT(m_root->view(), QStringLiteral("shell"), 10000);
-        QCOMPARE(m_root->userEmail(), QStringLiteral("mfa@acme.example"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_root->gates()->view(), QStringLiteral("shell"), 10000);
+        QCOMPARE(m_root->session()->userEmail(), QStringLiteral("mfa@acme.example"));
     }
 
     void cancellingTheSecondFactorReturnsToSignIn() {
-        m_root->setPendingMfa(QStringLiteral("mfa_token"), QStringLiteral("mfa@acme.example"));
+        m_root->gates()->setPendingMfa(QStringLiteral("mfa@acme.example"));
         MfaController mfa;
         mfa.cancel();
-        QCOMPARE(m_root->view(), QStringLiteral("signIn"));
+        QCOMPARE(m_root->gates()->view(), QStringLiteral("signIn"));
     }
 
     void singleSignOnCompletesOnceFromTheTicketLink() {
@@ -205,8 +205,8 @@ private slots:
 
         // Validation runs on the program's clock: the same ticket 601 s late would be refused.
         c.handleLink(link);
-        QTRY_COMPARE_WITH_TIMEOUT(m_root->view(), QStringLiteral("shell"), 10000);
-        QCOMPARE(m_root->userEmail(), QStringLiteral("pat@sso.example"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_root->gates()->view(), QStringLiteral("shell"), 10000);
+        QCOMPARE(m_root->session()->userEmail(), QStringLiteral("pat@sso.example"));
 
         // The pending record is gone: the same link again is refused with the one text.
         SignInController again;
@@ -229,7 +229,7 @@ private slots:
         m_sandbox->control("DELETE", "/__sandbox/requests");
         c.handleLink(link);
         c.handleLink(link); // arrives while the first is being exchanged
-        QTRY_COMPARE_WITH_TIMEOUT(m_root->view(), QStringLiteral("shell"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_root->gates()->view(), QStringLiteral("shell"), 10000);
         QVERIFY(c.error().isEmpty());
         int exchanges = 0;
         for (const QJsonValue& entry : m_sandbox->requestLog())
@@ -246,7 +246,7 @@ private slots:
         m_clock += 601000;
         awaitTask(c.completeSsoTask(ticketLink(link)));
         QVERIFY(c.error().startsWith(QStringLiteral("Sign-in session expired")));
-        QCOMPARE(m_root->view(), QStringLiteral("signIn"));
+        QCOMPARE(m_root->gates()->view(), QStringLiteral("signIn"));
         // Nothing was exchanged.
         for (const QJsonValue& entry : m_sandbox->requestLog())
             QVERIFY(!entry.toObject().value("path").toString().contains("exchange"));
@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(fresh.step(), QStringLiteral("auth"));
         QCOMPARE(fresh.code(), QStringLiteral("246810"));
         QVERIFY(fresh.codeSent());
-        QCOMPARE(m_root->view(), QStringLiteral("signIn")); // nothing submitted
+        QCOMPARE(m_root->gates()->view(), QStringLiteral("signIn")); // nothing submitted
 
         SignInController late;
         m_clock += 2 * 60000;
@@ -285,7 +285,7 @@ private slots:
         c.setCode(QStringLiteral("246810"));
         awaitTask(c.verifyCodeTask());
         QCOMPARE(c.error(), QStringLiteral("Two-factor verification required."));
-        QCOMPARE(m_root->view(), QStringLiteral("signIn"));
+        QCOMPARE(m_root->gates()->view(), QStringLiteral("signIn"));
     }
 };
 

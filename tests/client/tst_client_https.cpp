@@ -4,7 +4,7 @@
 // transport error, before any request reaches the service, when it is not or when the certificate
 // names another host.
 
-#include "await_task.h"
+#include <await_task.h>
 #include "test_certificates.h"
 
 #include <api_config.h>

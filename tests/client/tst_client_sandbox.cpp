@@ -2,7 +2,7 @@
 // as the sandbox logged it (method, raw path and query, header order and values, body) and the
 // decoded result. Then the session and failure paths that need a real service.
 
-#include "sandbox_fixture.h"
+#include <sandbox_fixture.h>
 
 #include <client_errors.h>
 #include <vesperline_on_call_client.h>

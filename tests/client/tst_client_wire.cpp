@@ -1,7 +1,7 @@
 // The request routine on the wire: URL joining, header order, credentials, bodies, status mapping,
 // transport failures and lifetimes, against a raw loopback responder that records requests as sent.
 
-#include "await_task.h"
+#include <await_task.h>
 #include "raw_http_server.h"
 
 #include <api_config.h>

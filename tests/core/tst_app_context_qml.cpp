@@ -1,6 +1,6 @@
-// The application root as QML sees it: the AppContext singleton of Tollvane.Core.
+// The application context as QML sees it: the AppContext singleton of Tollvane.Core.
 
-#include "application_root.h"
+#include "app_context.h"
 #include "key_value_store.h"
 #include "secure_store.h"
 
@@ -22,6 +22,7 @@ const QByteArray kProbe = "import QtQml\n"
                           "    property int rows: AppContext.feed.incidents.count\n"
                           "    property string header: AppContext.session.selectedOrgName\n"
                           "    property bool shellHeader: AppContext.navigation.appShellHeaderVisible\n"
+                          "    property string badge: AppContext.badges.you\n"
                           "    function filterAll() { AppContext.feed.statusFilter = \"all\" }\n"
                           "}\n";
 
@@ -34,12 +35,12 @@ private slots:
     void exposesTheRoot() {
         MemorySecureStore secure;
         MemoryKeyValueStore keyValue;
-        ApplicationRootOptions options;
+        AppContextOptions options;
         options.apiBaseUrl = QStringLiteral("http://127.0.0.1:9");
         options.secureStore = &secure;
         options.keyValueStore = &keyValue;
-        ApplicationRoot root(options);
-        ApplicationRoot::setInstance(&root);
+        AppContext root(options);
+        AppContext::setInstance(&root);
 
         QQmlEngine engine;
         QQmlComponent component(&engine);
@@ -50,14 +51,15 @@ private slots:
         QCOMPARE(probe->property("rows").toInt(), 0);
         QCOMPARE(probe->property("header").toString(), QStringLiteral("Select workspace"));
         QVERIFY(probe->property("shellHeader").toBool());
+        QCOMPARE(probe->property("badge").toString(), QStringLiteral(" ")); // paging not ready yet
         QVariant ignored;
         QVERIFY(QMetaObject::invokeMethod(probe.get(), "filterAll", Q_RETURN_ARG(QVariant, ignored)));
-        QCOMPARE(root.statusFilter(), QStringLiteral("all"));
-        ApplicationRoot::setInstance(nullptr);
+        QCOMPARE(root.feed()->statusFilter(), QStringLiteral("all"));
+        AppContext::setInstance(nullptr);
     }
 
     void refusesWithoutTheRoot() {
-        ApplicationRoot::setInstance(nullptr);
+        AppContext::setInstance(nullptr);
         QQmlEngine engine;
         QQmlComponent component(&engine);
         component.setData(kProbe, QUrl(QStringLiteral("qrc:/probe.qml")));

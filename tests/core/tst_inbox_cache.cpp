@@ -15,6 +15,7 @@ class ScriptedSecureStore final : public SecureStore {
 public:
     bool unavailable = false;
     bool utf8 = false;
+    QString failingKey; // a write of this key fails (a store that gives up halfway through a save)
     QHash<QString, QByteArray> values;
     QStringList deleted;
 
@@ -26,6 +27,8 @@ public:
     }
     QCoro::Task<> setItem(QString key, QString value, SecureStoreOptions) override {
         refuseWhenUnavailable();
+        if (key == failingKey)
+            throw StoreError(QStringLiteral("write failed"));
         values.insert(key, utf8 ? value.toUtf8()
                                 : QByteArray(reinterpret_cast<const char*>(value.utf16()), value.size() * 2));
         co_return;
@@ -146,8 +149,10 @@ private slots:
         QCOMPARE(secure.value(countKey), std::optional<QString>(QStringLiteral("5")));
 
         const QJsonArray shorter = incidentsWithTitle(QString(3000, QLatin1Char('s')));
+        secure.deleted.clear();
         QCoro::waitFor(saveInboxCache(shorter, secure, keyValue));
-        QCOMPARE(secure.deleted, (QStringList{pieceKey(2), pieceKey(3), pieceKey(4)}));
+        // The count goes first (no copy while the pieces change), then the stale pieces.
+        QCOMPARE(secure.deleted, (QStringList{countKey, pieceKey(2), pieceKey(3), pieceKey(4)}));
         QCOMPARE(secure.value(countKey), std::optional<QString>(QStringLiteral("2")));
         QCOMPARE(pieceSizes(secure).size(), 2);
         QCOMPARE(QCoro::waitFor(loadInboxCache(secure, keyValue)), std::optional<QJsonArray>(shorter));
@@ -236,11 +241,77 @@ private slots:
         QCOMPARE(secure.value(countKey), std::optional<QString>(QStringLiteral("4")));
         QCoro::waitFor(keyValue.setItem(legacyKey, QStringLiteral("{}")));
 
+        secure.deleted.clear();
         QCoro::waitFor(clearOfflineCache(secure, keyValue));
         QCOMPARE(secure.deleted, (QStringList{pieceKey(0), pieceKey(1), pieceKey(2), pieceKey(3), countKey}));
         QVERIFY(secure.values.isEmpty());
         QCOMPARE(QCoro::waitFor(keyValue.getItem(legacyKey)), std::nullopt);
         QCOMPARE(QCoro::waitFor(loadInboxCache(secure, keyValue)), std::nullopt);
+    }
+
+    void copyBelongsToItsOwner_data() {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("workspace");
+        QTest::addColumn<bool>("named"); // the load names an owner
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("same account and workspace") << "ana@acme.example" << "org_prod" << true << true;
+        QTest::newRow("another workspace") << "ana@acme.example" << "org_staging" << true << false;
+        QTest::newRow("another account") << "bo@acme.example" << "org_prod" << true << false;
+        QTest::newRow("a load that names no owner") << "" << "" << false << true;
+    }
+    void copyBelongsToItsOwner() {
+        QFETCH(QString, account);
+        QFETCH(QString, workspace);
+        QFETCH(bool, named);
+        QFETCH(bool, loads);
+        ScriptedSecureStore secure;
+        MemoryKeyValueStore keyValue;
+        const QJsonArray incidents = incidentsWithTitle(QStringLiteral("mine"));
+        QCoro::waitFor(saveInboxCache(incidents, secure, keyValue,
+                                      InboxCacheOwner{QStringLiteral("ana@acme.example"), QStringLiteral("org_prod")}));
+        const auto owner = named ? std::optional<InboxCacheOwner>(InboxCacheOwner{account, workspace}) : std::nullopt;
+        QCOMPARE(QCoro::waitFor(loadInboxCache(secure, keyValue, owner)).has_value(), loads);
+    }
+
+    void untaggedCopiesReadAsNoneForAnOwner() {
+        ScriptedSecureStore secure;
+        MemoryKeyValueStore keyValue;
+        QCoro::waitFor(saveInboxCache(incidentsWithTitle(QStringLiteral("untagged")), secure, keyValue));
+        QCoro::waitFor(keyValue.setItem(legacyKey, payloadText(incidentsWithTitle(QStringLiteral("old")))));
+        const InboxCacheOwner owner{QStringLiteral("ana@acme.example"), QStringLiteral("org_prod")};
+        QCOMPARE(QCoro::waitFor(loadInboxCache(secure, keyValue, owner)), std::nullopt);
+        QCoro::waitFor(clearOfflineCache(secure, keyValue));
+        QCOMPARE(QCoro::waitFor(loadInboxCache(secure, keyValue, owner)), std::nullopt);
+    }
+
+    void saveCutShortLeavesNoCopy() {
+        ScriptedSecureStore secure;
+        MemoryKeyValueStore keyValue;
+        QCoro::waitFor(saveInboxCache(incidentsWithTitle(QString(5000, QLatin1Char('a'))), secure, keyValue));
+        QVERIFY(QCoro::waitFor(loadInboxCache(secure, keyValue)).has_value());
+        // The next save's second piece cannot be written: neither the old feed nor a mixture of
+        // both reads back.
+        secure.failingKey = pieceKey(1);
+        QCoro::waitFor(saveInboxCache(incidentsWithTitle(QString(5000, QLatin1Char('b'))), secure, keyValue));
+        QCOMPARE(secure.value(countKey), std::nullopt);
+        QCOMPARE(QCoro::waitFor(loadInboxCache(secure, keyValue)), std::nullopt);
+    }
+
+    void feedAboveTheCapIsNotKept() {
+        ScriptedSecureStore secure;
+        MemoryKeyValueStore keyValue;
+        QCoro::waitFor(saveInboxCache(incidentsWithTitle(QStringLiteral("small")), secure, keyValue));
+        // 200 incidents of the usual size fit with room to spare...
+        QJsonArray feed;
+        for (int i = 0; i < 200; ++i)
+            feed.append(incidentsWithTitle(QString(2000, QLatin1Char('t'))).at(0));
+        QCoro::waitFor(saveInboxCache(feed, secure, keyValue));
+        QCOMPARE(QCoro::waitFor(loadInboxCache(secure, keyValue)), std::optional<QJsonArray>(feed));
+        // ...a feed beyond the cap is not written, and the older copy does not stand in for it.
+        const QJsonArray huge = incidentsWithTitle(QString(INBOX_CACHE_MAX_CHARS, QLatin1Char('h')));
+        QCoro::waitFor(saveInboxCache(huge, secure, keyValue));
+        QCOMPARE(QCoro::waitFor(loadInboxCache(secure, keyValue)), std::nullopt);
+        QVERIFY(secure.values.isEmpty());
     }
 
     void unavailableSecureStoreNeverFailsTheCaller() {

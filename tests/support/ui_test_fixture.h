@@ -1,11 +1,12 @@
 #pragma once
 
 // What the UI tests set up around the real QML: the program's theme on a fixed system scheme, and
-// an application root on in-memory stores, installed as the QML application context.
+// an application context on in-memory stores, installed as the QML application context.
 
-#include "../client/await_task.h"
+#include <await_task.h>
 
-#include <application_root.h>
+#include <app_context.h>
+#include <feature_modules.h>
 #include <key_value_store.h>
 #include <secure_store.h>
 #include <stored_session.h>
@@ -24,6 +25,8 @@ struct TestTheme {
 
     // Installs the fonts and the theme; the system scheme is dark when TOLLVANE_SCHEME is "dark".
     void install() {
+        static const bool modules = (tollvane::registerFeatureModules(), true);
+        Q_UNUSED(modules);
         tollvane::ui::installFonts();
         const bool dark = qEnvironmentVariable("TOLLVANE_SCHEME") == QLatin1String("dark");
         appearance = std::make_unique<tollvane::ui::FixedSystemAppearance>(
@@ -40,27 +43,27 @@ struct TestTheme {
 struct TestRoot {
     std::unique_ptr<tollvane::core::MemorySecureStore> secure;
     std::unique_ptr<tollvane::core::MemoryKeyValueStore> keyValue;
-    std::unique_ptr<tollvane::core::ApplicationRoot> root;
+    std::unique_ptr<tollvane::core::AppContext> root;
 
     // A fresh root against that service on fresh stores and a clean session memory.
-    tollvane::core::ApplicationRoot* create(const QString& apiBaseUrl) {
+    tollvane::core::AppContext* create(const QString& apiBaseUrl) {
         tollvane::core::clearSessionMemory();
         secure = std::make_unique<tollvane::core::MemorySecureStore>();
         keyValue = std::make_unique<tollvane::core::MemoryKeyValueStore>();
-        tollvane::core::ApplicationRootOptions options;
+        tollvane::core::AppContextOptions options;
         options.apiBaseUrl = apiBaseUrl;
         options.secureStore = secure.get();
         options.keyValueStore = keyValue.get();
-        root = std::make_unique<tollvane::core::ApplicationRoot>(options);
-        tollvane::core::ApplicationRoot::setInstance(root.get());
+        root = std::make_unique<tollvane::core::AppContext>(options);
+        tollvane::core::AppContext::setInstance(root.get());
         return root.get();
     }
 
     // Lets running refreshes end, then removes the root.
     void destroy() {
         if (root)
-            QTRY_VERIFY_WITH_TIMEOUT(!root->refreshPending(), 15000);
-        tollvane::core::ApplicationRoot::setInstance(nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(root->idle(), 15000);
+        tollvane::core::AppContext::setInstance(nullptr);
         root.reset();
     }
 };

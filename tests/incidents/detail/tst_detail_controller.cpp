@@ -2,9 +2,9 @@
 // the actions and their refresh, failures, the context lists, task rollback, role replacement, the
 // handoff, and the two guards that keep one incident's input and answers away from another.
 
-#include "../../client/sandbox_fixture.h"
+#include <sandbox_fixture.h>
 
-#include <application_root.h>
+#include <app_context.h>
 #include <incident_detail_controller.h>
 #include <secure_store.h>
 #include <stored_session.h>
@@ -18,7 +18,7 @@
 #include <QUrlQuery>
 
 using namespace tollvane;
-using core::ApplicationRoot;
+using core::AppContext;
 using incidents::IncidentDetailController;
 using sandbox_fixture::SandboxFixture;
 
@@ -56,16 +56,16 @@ class TestDetailController : public QObject {
     std::unique_ptr<SandboxFixture> m_sandbox;
     std::unique_ptr<core::MemorySecureStore> m_secure;
     std::unique_ptr<core::MemoryKeyValueStore> m_keyValue;
-    std::unique_ptr<ApplicationRoot> m_root;
+    std::unique_ptr<AppContext> m_root;
     std::unique_ptr<IncidentDetailController> m_ctrl;
 
     void signIn(const char* email = sandbox_fixture::kResponder) {
-        core::ApplicationRootOptions options;
+        core::AppContextOptions options;
         options.apiBaseUrl = m_sandbox->baseUrl();
         options.secureStore = m_secure.get();
         options.keyValueStore = m_keyValue.get();
-        m_root = std::make_unique<ApplicationRoot>(options);
-        ApplicationRoot::setInstance(m_root.get());
+        m_root = std::make_unique<AppContext>(options);
+        AppContext::setInstance(m_root.get());
         awaitTask(m_root->start());
         const QString token = QString(email) == sandbox_fixture::kResponder ? m_sandbox->token()
                                                                             : m_sandbox->issueSession(email);
@@ -74,10 +74,10 @@ class TestDetailController : public QObject {
         m_ctrl = std::make_unique<IncidentDetailController>();
     }
 
-    void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 15000); }
+    void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!!m_root->idle(), 15000); }
 
     client::IncidentSummary summaryOf(const QString& key) {
-        for (const auto& incident : m_root->incidents())
+        for (const auto& incident : m_root->feed()->incidents())
             if (incident.key() == key)
                 return incident;
         client::ListIncidentsOptions options;
@@ -91,7 +91,7 @@ class TestDetailController : public QObject {
 
     // Makes `key` the held detail and waits until the controller follows it and its context settled.
     void hold(const QString& key, bool withExtras = true) {
-        awaitTask(m_root->selectIncident(summaryOf(key)));
+        awaitTask(m_root->selection()->select(summaryOf(key)));
         QCOMPARE(m_ctrl->incidentKey(), key);
         if (withExtras && key.startsWith(QLatin1String("declared:")))
             QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->taskList().isEmpty() || !m_ctrl->roleList().isEmpty(), 10000);
@@ -116,7 +116,7 @@ private slots:
         m_ctrl.reset();
         if (m_root)
             waitIdle();
-        ApplicationRoot::setInstance(nullptr);
+        AppContext::setInstance(nullptr);
         m_root.reset();
         m_sandbox->control("DELETE", "/__sandbox/faults");
     }
@@ -345,7 +345,7 @@ private slots:
 
     void readOnlyRoleActsOnNothing() {
         signIn("viewer@acme.example");
-        QVERIFY(m_root->readOnly());
+        QVERIFY(m_root->session()->readOnly());
         hold(QStringLiteral("alert:al_1042"));
         const QVariantMap can = m_ctrl->can();
         for (const char* name : {"acknowledge", "resolve", "addNote", "snooze", "escalate", "stickyBar"})
@@ -365,7 +365,7 @@ private slots:
         signIn();
         hold(QStringLiteral("alert:al_1042"));
         addFault(QJsonObject{{"path", "/v1/mobile/incidents/alert/al_1042/snooze"}, {"delayMs", 500}});
-        QSignalSpy refreshed(m_root.get(), &ApplicationRoot::refreshFinished);
+        QSignalSpy refreshed(m_root->refresh(), &core::WorkspaceRefresh::refreshFinished);
         m_ctrl->snooze();
         clearLog();
         m_ctrl.reset();
@@ -373,7 +373,7 @@ private slots:
             !requestsTo(m_sandbox->requestLog(), "GET", "/v1/mobile/incidents/alert/al_1042").isEmpty(),
             10000);
         QVERIFY(!refreshed.isEmpty());
-        QVERIFY(m_root->selectedDetail()->incident.snoozedUntil.has_value());
+        QVERIFY(m_root->selection()->selectedDetail()->incident.snoozedUntil.has_value());
     }
 
     // Another incident becomes the held detail while the screen stays: the note, the open panel,
@@ -414,7 +414,7 @@ private slots:
         signIn();
         hold(QStringLiteral("declared:inc_3012"));
         addFault(QJsonObject{{"path", "/v1/mobile/incidents/declared/inc_3012/snooze"}, {"delayMs", 800}});
-        QSignalSpy refreshed(m_root.get(), &ApplicationRoot::refreshFinished);
+        QSignalSpy refreshed(m_root->refresh(), &core::WorkspaceRefresh::refreshFinished);
         m_ctrl->snooze();
         QCOMPARE(m_ctrl->busyAction(), QStringLiteral("snooze"));
         hold(QStringLiteral("declared:inc_3011"));

@@ -2,9 +2,9 @@
 // the held declared incident, its chips, a panel opening and closing, the back bar, and nothing
 // shown without a held detail. With TOLLVANE_SCREENSHOT_DIR set, both palettes are saved as PNGs.
 
-#include "../../client/sandbox_fixture.h"
-#include "../../support/quick_driver.h"
-#include "../../support/ui_test_fixture.h"
+#include <sandbox_fixture.h>
+#include <quick_driver.h>
+#include <ui_test_fixture.h>
 
 #include <external_url.h>
 
@@ -18,9 +18,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
-Q_IMPORT_QML_PLUGIN(Tollvane_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_Incidents_DetailPlugin)
 
 using namespace tollvane;
 using sandbox_fixture::SandboxFixture;
@@ -43,7 +40,7 @@ class TestDetailUi : public QObject {
     std::unique_ptr<SandboxFixture> m_sandbox;
     ui_test_fixture::TestTheme m_theme;
     ui_test_fixture::TestRoot m_app;
-    core::ApplicationRoot* m_root = nullptr;
+    core::AppContext* m_root = nullptr;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
 
@@ -89,7 +86,7 @@ private slots:
         awaitTask(m_root->start());
         awaitTask(
             m_root->completeSignIn(m_sandbox->token(), QString::fromLatin1(sandbox_fixture::kResponder)));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!!m_root->idle(), 15000);
 
         m_engine = std::make_unique<QQmlEngine>();
         ui::prepareEngine(*m_engine);
@@ -113,7 +110,7 @@ private slots:
     void declaredIncidentWithPanels() {
         // Nothing is shown while no detail is held.
         QVERIFY(!find(QStringLiteral("incident-detail-screen")));
-        QVERIFY(m_root->handleSelectIncident(QStringLiteral("declared:inc_3012")));
+        QVERIFY(m_root->selection()->selectKey(QStringLiteral("declared:inc_3012")));
         QVERIFY(waitFor(QStringLiteral("incident-detail-screen")));
         for (const char* id :
              {"btn-detail-back", "btn-join-bridge", "btn-incident-snooze", "btn-incident-escalate",
@@ -176,13 +173,13 @@ private slots:
         QSignalSpy back(screen, SIGNAL(back()));
         click(QStringLiteral("btn-detail-back"));
         QCOMPARE(back.size(), 1);
-        m_root->clearSelectedIncident();
+        m_root->selection()->clear();
         QTRY_VERIFY(!find(QStringLiteral("incident-detail-screen")));
     }
 
     void alertShowsOnlyWhatEveryIncidentOffers() {
         setScheme(ui::ColorScheme::Dark);
-        QVERIFY(m_root->handleSelectIncident(QStringLiteral("alert:al_1042")));
+        QVERIFY(m_root->selection()->selectKey(QStringLiteral("alert:al_1042")));
         QVERIFY(waitFor(QStringLiteral("btn-detail-acknowledge")));
         for (const char* id :
              {"btn-incident-snooze", "btn-incident-escalate", "btn-open-logs", "btn-open-traces"})

@@ -2,9 +2,9 @@
 // it follows the feed, its actions select before they navigate, the read-only role cannot
 // declare, and the pull-to-refresh flag ends on failure too.
 
-#include "../../client/sandbox_fixture.h"
+#include <sandbox_fixture.h>
 
-#include <application_root.h>
+#include <app_context.h>
 #include <home_controller.h>
 #include <key_value_store.h>
 #include <secure_store.h>
@@ -23,16 +23,16 @@ class TestHomeRoot : public QObject {
     std::unique_ptr<SandboxFixture> m_sandbox;
     std::unique_ptr<core::MemorySecureStore> m_secure;
     std::unique_ptr<core::MemoryKeyValueStore> m_keyValue;
-    std::unique_ptr<core::ApplicationRoot> m_root;
+    std::unique_ptr<core::AppContext> m_root;
 
-    void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 15000); }
+    void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!!m_root->idle(), 15000); }
 
     void signIn(const char* email = sandbox_fixture::kResponder) {
-        core::ApplicationRootOptions options;
+        core::AppContextOptions options;
         options.apiBaseUrl = m_sandbox->baseUrl();
         options.secureStore = m_secure.get();
         options.keyValueStore = m_keyValue.get();
-        m_root = std::make_unique<core::ApplicationRoot>(options);
+        m_root = std::make_unique<core::AppContext>(options);
         awaitTask(m_root->start());
         const QString token = QString::fromUtf8(email) == QLatin1String(sandbox_fixture::kResponder)
                                   ? m_sandbox->token()
@@ -43,7 +43,7 @@ class TestHomeRoot : public QObject {
     }
 
     QString firstFiringKey() const {
-        for (const auto& incident : m_root->incidents()) {
+        for (const auto& incident : m_root->feed()->incidents()) {
             if (incident.status == QLatin1String("firing"))
                 return incident.key();
         }
@@ -76,12 +76,12 @@ private slots:
 
         QString heldWhenFocused;
         connect(m_root->navigation(), &core::NavigationModel::currentTabChanged, this, [&] {
-            const auto& detail = m_root->selectedDetail();
+            const auto& detail = m_root->selection()->selectedDetail();
             heldWhenFocused = detail ? detail->incident.key() : QStringLiteral("<none>");
         });
         QVERIFY(awaitTask(home.aiTriageTask()));
         QCOMPARE(heldWhenFocused, key);
-        QCOMPARE(m_root->selectedIncident()->key(), key);
+        QCOMPARE(m_root->selection()->selectedIncident()->key(), key);
         QCOMPARE(m_root->navigation()->currentTab(), QStringLiteral("Observe"));
         QCOMPARE(m_root->navigation()->currentRoute("Observe"), QStringLiteral("AiTriage"));
     }
@@ -91,10 +91,10 @@ private slots:
                            QJsonObject{{"seed", "empty"}, {"keepSessions", true}});
         signIn();
         HomeController home(m_root.get(), nullptr);
-        QVERIFY(m_root->incidents().isEmpty());
+        QVERIFY(m_root->feed()->incidents().isEmpty());
         QVERIFY(!home.hasPriorityIncident());
         QVERIFY(awaitTask(home.aiTriageTask()));
-        QVERIFY(!m_root->selectedIncident());
+        QVERIFY(!m_root->selection()->selectedIncident());
         QCOMPARE(m_root->navigation()->currentRoute("Observe"), QStringLiteral("AiTriage"));
         // With nothing firing, the Firing tile and the incidents row open the inbox.
         QVERIFY(awaitTask(home.openTopIncidentTask()));
@@ -106,16 +106,16 @@ private slots:
     void resolvedOnlyFeedShowsTheLatestAndOpensTheInbox() {
         signIn();
         HomeController home(m_root.get(), nullptr);
-        m_root->setStatusFilter(QStringLiteral("resolved"));
+        m_root->feed()->setStatusFilter(QStringLiteral("resolved"));
         waitIdle();
-        QVERIFY(!m_root->incidents().isEmpty());
-        for (const auto& incident : m_root->incidents())
+        QVERIFY(!m_root->feed()->incidents().isEmpty());
+        for (const auto& incident : m_root->feed()->incidents())
             QCOMPARE(incident.status, QStringLiteral("resolved"));
-        QTRY_COMPARE(home.priorityKey(), m_root->incidents().constFirst().key());
+        QTRY_COMPARE(home.priorityKey(), m_root->feed()->incidents().constFirst().key());
         QCOMPARE(home.prioritySectionTitle(), QStringLiteral("Latest incident"));
         QVERIFY(home.priorityMeta().contains(QStringLiteral(" · RESOLVED · ")));
         QVERIFY(awaitTask(home.openTopIncidentTask()));
-        QVERIFY(!m_root->selectedIncident());
+        QVERIFY(!m_root->selection()->selectedIncident());
         QCOMPARE(m_root->navigation()->currentRoute("Incidents"), QStringLiteral("Inbox"));
     }
 
@@ -123,7 +123,7 @@ private slots:
     void followsTheFeedAndOpensTheTopIncident() {
         signIn();
         HomeController home(m_root.get(), nullptr);
-        QTRY_COMPARE(home.firingCount(), m_root->counts().firing);
+        QTRY_COMPARE(home.firingCount(), m_root->feed()->counts().firing);
         const int before = home.actionable();
         QVERIFY(before > 0);
         QCOMPARE(home.headline(), QStringLiteral("%1 need you now").arg(before));
@@ -131,7 +131,7 @@ private slots:
         m_sandbox->control(
             "POST", "/__sandbox/incidents",
             QJsonObject{{"id", "al_home_1"}, {"title", "Home test alert"}, {"status", "firing"}});
-        awaitTask(m_root->refreshWorkspace());
+        awaitTask(m_root->refresh()->refresh());
         QTRY_COMPARE(home.actionable(), before + 1);
         QCOMPARE(home.headline(), QStringLiteral("%1 need you now").arg(before + 1));
         const int row = [&] {
@@ -147,7 +147,7 @@ private slots:
 
         const QString key = firstFiringKey();
         QVERIFY(awaitTask(home.openTopIncidentTask()));
-        QCOMPARE(m_root->selectedDetail()->incident.key(), key);
+        QCOMPARE(m_root->selection()->selectedDetail()->incident.key(), key);
         QCOMPARE(m_root->navigation()->currentTab(), QStringLiteral("Incidents"));
         QCOMPARE(m_root->navigation()->currentRoute("Incidents"), QStringLiteral("Detail"));
     }

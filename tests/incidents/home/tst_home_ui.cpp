@@ -1,9 +1,9 @@
 // The home screen's real QML offscreen, signed in to the in-process sandbox and driven by
 // automation id. With TOLLVANE_SCREENSHOT_DIR set, both palettes are saved there at two sizes.
 
-#include "../../client/sandbox_fixture.h"
-#include "../../support/quick_driver.h"
-#include "../../support/ui_test_fixture.h"
+#include <sandbox_fixture.h>
+#include <quick_driver.h>
+#include <ui_test_fixture.h>
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -11,9 +11,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
-Q_IMPORT_QML_PLUGIN(Tollvane_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_Incidents_HomePlugin)
 
 using namespace tollvane;
 using sandbox_fixture::SandboxFixture;
@@ -37,7 +34,7 @@ class TestHomeUi : public QObject {
     std::unique_ptr<SandboxFixture> m_sandbox;
     ui_test_fixture::TestTheme m_theme;
     ui_test_fixture::TestRoot m_app;
-    core::ApplicationRoot* m_root = nullptr;
+    core::AppContext* m_root = nullptr;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow* m_window = nullptr;
 
@@ -105,7 +102,7 @@ private slots:
         awaitTask(m_root->start());
         awaitTask(
             m_root->completeSignIn(m_sandbox->token(), QString::fromLatin1(sandbox_fixture::kResponder)));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!!m_root->idle(), 15000);
         m_root->navigation()->setReady(true);
 
         m_engine = std::make_unique<QQmlApplicationEngine>();
@@ -126,7 +123,7 @@ private slots:
 
     void dashboardShowsTheFeedAndTheFiringTileOpensTheTopIncident() {
         QVERIFY(waitFor("home-screen"));
-        const int actionable = m_root->counts().firing + m_root->counts().investigating;
+        const int actionable = m_root->feed()->counts().firing + m_root->feed()->counts().investigating;
         QVERIFY(actionable > 1);
         QTRY_COMPARE(textOf("home-headline"), QStringLiteral("%1 need you now").arg(actionable));
         QCOMPARE(textOf("home-workspace-pill"), QStringLiteral("Acme Production"));
@@ -151,7 +148,7 @@ private slots:
         shootBothPalettes("signed-in-lower", "home-priority-ai-triage");
 
         QString firstFiring;
-        for (const auto& incident : m_root->incidents()) {
+        for (const auto& incident : m_root->feed()->incidents()) {
             if (incident.status == QLatin1String("firing")) {
                 firstFiring = incident.key();
                 break;
@@ -160,7 +157,7 @@ private slots:
         click("home-stat-firing");
         QTRY_COMPARE(m_root->navigation()->currentTab(), QStringLiteral("Incidents"));
         QCOMPARE(m_root->navigation()->currentRoute("Incidents"), QStringLiteral("Detail"));
-        QCOMPARE(m_root->selectedIncident()->key(), firstFiring);
+        QCOMPARE(m_root->selection()->selectedIncident()->key(), firstFiring);
     }
 
     // Signing in again with a read-only role takes the Declare action away; three actions share the row.
@@ -168,7 +165,7 @@ private slots:
         QVERIFY(waitFor("home-quick-declare"));
         const QString viewer = m_sandbox->issueSession("viewer@acme.example");
         awaitTask(m_root->completeSignIn(viewer, QStringLiteral("viewer@acme.example")));
-        QTRY_VERIFY(m_root->readOnly());
+        QTRY_VERIFY(m_root->session()->readOnly());
         QTRY_VERIFY(!find("home-quick-declare"));
         QVERIFY(waitFor("home-quick-ai-triage"));
         QCOMPARE(find("home-quick-ai-triage")->y(), find("home-quick-uptime")->y());
@@ -178,7 +175,7 @@ private slots:
     void failedRefreshShowsTheBannerAndRetryClearsIt() {
         m_sandbox->control("POST", "/__sandbox/faults",
                            QJsonObject{{"path", "/v1/mobile/home"}, {"status", 503}});
-        awaitTask(m_root->refreshWorkspace());
+        awaitTask(m_root->refresh()->refresh());
         QVERIFY(waitFor("home-error-banner"));
         QVERIFY(waitFor("home-headline")); // the rest keeps the last good data
         shootBothPalettes("error");

@@ -3,12 +3,12 @@
 // role, and a refresh that keeps the list's rows in place.
 // With TOLLVANE_SCREENSHOT_DIR set, each step is also saved as a PNG there.
 
-#include "../../client/sandbox_fixture.h"
-#include "../../support/quick_driver.h"
-#include "../../support/ui_test_fixture.h"
+#include <sandbox_fixture.h>
+#include <quick_driver.h>
+#include <ui_test_fixture.h>
 
 #include <auth_services.h>
-#include <detached_task.h>
+#include <lifetime.h>
 #include <external_url.h>
 
 #include <QAbstractItemModel>
@@ -19,13 +19,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
-Q_IMPORT_QML_PLUGIN(Tollvane_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_AuthPlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_IncidentsPlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_Incidents_DetailPlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_Incidents_HomePlugin)
-Q_IMPORT_QML_PLUGIN(Tollvane_AppPlugin)
 
 using namespace tollvane;
 using sandbox_fixture::SandboxFixture;
@@ -36,7 +29,7 @@ class TestInboxUi : public QObject {
     std::unique_ptr<SandboxFixture> m_sandbox;
     ui_test_fixture::TestTheme m_theme;
     ui_test_fixture::TestRoot m_app;
-    core::ApplicationRoot* m_root = nullptr;
+    core::AppContext* m_root = nullptr;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow* m_window = nullptr;
 
@@ -88,7 +81,7 @@ class TestInboxUi : public QObject {
                                   ? m_sandbox->token()
                                   : m_sandbox->issueSession(email);
         awaitTask(m_root->completeSignIn(token, QString::fromUtf8(email)));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!!m_root->idle(), 15000);
         click("tab-Incidents");
         QVERIFY(waitFor("incident-inbox-screen"));
         QVERIFY(waitFor("incident-row-al_1042"));
@@ -129,7 +122,7 @@ private slots:
         QTRY_COMPARE(countRequests("POST", "/al_1042/acknowledge"), 1);
         // Then the feed is refreshed and shows the new state.
         const auto statusOf = [this](const QString& key) {
-            for (const auto& incident : m_root->incidents())
+            for (const auto& incident : m_root->feed()->incidents())
                 if (incident.key() == key)
                     return incident.status;
             return QString();
@@ -151,7 +144,7 @@ private slots:
         QCOMPARE(textOf("btn-confirm-accept"), label);
         click("btn-confirm-accept");
         QTRY_VERIFY_WITH_TIMEOUT(!find("btn-bulk-ack-all"), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!!m_root->idle(), 10000);
 
         const QJsonArray log = m_sandbox->requestLog();
         int acks = 0;
@@ -183,17 +176,17 @@ private slots:
         openIncidents(sandbox_fixture::kResponder, QSize(width, 760));
         QCOMPARE(find("incident-detail-pane") != nullptr, split);
         if (split) {
-            QTRY_VERIFY(m_root->selectedIncident().has_value());
-            QCOMPARE(m_root->selectedIncident()->status, QStringLiteral("firing"));
-            QCOMPARE(m_root->selectedIncident()->key(), m_root->incidents().first().key());
+            QTRY_VERIFY(m_root->selection()->selectedIncident().has_value());
+            QCOMPARE(m_root->selection()->selectedIncident()->status, QStringLiteral("firing"));
+            QCOMPARE(m_root->selection()->selectedIncident()->key(), m_root->feed()->incidents().first().key());
         } else {
             QTest::qWait(200);
-            QVERIFY(!m_root->selectedIncident().has_value());
+            QVERIFY(!m_root->selection()->selectedIncident().has_value());
             shoot("inbox-767");
             // Choosing a row opens the detail route once its detail is held.
             click("incident-row-al_1042");
             QTRY_COMPARE(m_root->navigation()->currentRoute("Incidents"), QStringLiteral("Detail"));
-            QVERIFY(m_root->selectedDetail().has_value());
+            QVERIFY(m_root->selection()->selectedDetail().has_value());
         }
         shoot(split ? "inbox-768" : "detail-767", 800);
     }
@@ -204,16 +197,16 @@ private slots:
         QVERIFY(list);
         QTRY_VERIFY(list->hasActiveFocus());
         QTest::keyClick(m_window, Qt::Key_Down);
-        QTRY_VERIFY(m_root->selectedIncident().has_value());
-        const QString first = m_root->incidents().at(0).key();
-        QCOMPARE(m_root->selectedIncident()->key(), first);
+        QTRY_VERIFY(m_root->selection()->selectedIncident().has_value());
+        const QString first = m_root->feed()->incidents().at(0).key();
+        QCOMPARE(m_root->selection()->selectedIncident()->key(), first);
         QTest::keyClick(m_window, Qt::Key_Down);
-        QTRY_COMPARE(m_root->selectedIncident()->key(), m_root->incidents().at(1).key());
+        QTRY_COMPARE(m_root->selection()->selectedIncident()->key(), m_root->feed()->incidents().at(1).key());
         QTest::keyClick(m_window, Qt::Key_Up);
-        QTRY_COMPARE(m_root->selectedIncident()->key(), first);
+        QTRY_COMPARE(m_root->selection()->selectedIncident()->key(), first);
 
         // A on a critical incident asks first; Esc cancels.
-        QCOMPARE(m_root->incidents().at(0).severity, QStringLiteral("critical"));
+        QCOMPARE(m_root->feed()->incidents().at(0).severity, QStringLiteral("critical"));
         QTest::keyClick(m_window, Qt::Key_A);
         QVERIFY(waitFor("btn-confirm-accept"));
         QTest::keyClick(m_window, Qt::Key_Escape);
@@ -246,8 +239,8 @@ private slots:
         m_sandbox->control(
             "POST", "/__sandbox/incidents",
             QJsonObject{{"kind", "alert"}, {"title", "Queue depth high"}, {"service", "billing"}});
-        m_root->refreshWorkspaceData();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_root->refreshPending(), 10000);
+        m_root->refresh()->refreshNow();
+        QTRY_VERIFY_WITH_TIMEOUT(!!m_root->idle(), 10000);
         QCOMPARE(find("inbox-search")->property("text").toString(), QStringLiteral("checkout"));
         QCOMPARE(rows->rowCount(), visible);
         QCOMPARE(resets.count(), 0);
@@ -257,7 +250,7 @@ private slots:
         openIncidents(sandbox_fixture::kResponder, QSize(1280, 840));
         // The split pane shows the detail of the incident selected first.
         QVERIFY(waitFor("incident-detail-screen"));
-        QTRY_COMPARE(m_root->selectedDetail()->incident.key(), QStringLiteral("alert:al_1042"));
+        QTRY_COMPARE(m_root->selection()->selectedDetail()->incident.key(), QStringLiteral("alert:al_1042"));
         const int firing = find("inbox-stat-firing")->property("value").toInt();
         const int acked = find("inbox-stat-acked")->property("value").toInt();
 
@@ -303,7 +296,7 @@ private slots:
         QTRY_VERIFY(inbox->property("refreshing").toBool());
         QTRY_VERIFY_WITH_TIMEOUT(!inbox->property("refreshing").toBool(), 10000);
         QCOMPARE(countRequests("GET", "/v1/mobile/home"), 1);
-        QCOMPARE(m_root->workspaceError().isEmpty(), status == 200);
+        QCOMPARE(m_root->refresh()->workspaceError().isEmpty(), status == 200);
     }
 
     void readOnlyRoleSeesNoActingControl() {

@@ -3,7 +3,7 @@
 // A client signed in to an in-process sandbox, reset before every test row, with access to the
 // sandbox's request log.
 
-#include "await_task.h"
+#include <await_task.h>
 
 #include <vesperline_on_call_client.h>
 #include <vesperline_sandbox/sandbox.h>

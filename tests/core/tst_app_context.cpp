@@ -2,12 +2,14 @@
 // the workspace refresh with its fallbacks, sign-out, workspace selection, background return,
 // link routing and stale answers. Assertions read the root's state and the sandbox's request log.
 
-#include "application_root.h"
+#include "action_runner.h"
+#include "application_badge.h"
+#include "app_context.h"
 #include "inbox_cache.h"
 #include "link_trust.h"
 #include "stored_session.h"
 
-#include "../client/sandbox_fixture.h"
+#include <sandbox_fixture.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,6 +18,7 @@
 #include <QTest>
 
 using namespace tollvane::core;
+using tollvane::core::runDetached;
 using sandbox_fixture::SandboxFixture;
 using tollvane::client::IncidentSummary;
 
@@ -50,9 +53,9 @@ QString header(const QJsonObject& entry, const char* name) {
     return {};
 }
 
-QStringList incidentKeys(ApplicationRoot& root) {
+QStringList incidentKeys(AppContext& root) {
     QStringList keys;
-    for (const auto& incident : root.incidents())
+    for (const auto& incident : root.feed()->incidents())
         keys.append(incident.key());
     return keys;
 }
@@ -65,7 +68,7 @@ QJsonArray cachedFeed() {
 
 } // namespace
 
-class TestApplicationRoot : public QObject {
+class TestAppContext : public QObject {
     Q_OBJECT
 
     std::unique_ptr<SandboxFixture> m_sandbox;
@@ -74,13 +77,13 @@ class TestApplicationRoot : public QObject {
     qint64 m_clock = 1'700'000'000'000;
     RecordingBadge m_badge;
 
-    std::unique_ptr<ApplicationRoot> makeRoot(std::optional<QString> baseUrl = std::nullopt) {
-        ApplicationRootOptions options;
+    std::unique_ptr<AppContext> makeRoot(std::optional<QString> baseUrl = std::nullopt) {
+        AppContextOptions options;
         options.apiBaseUrl = baseUrl.value_or(m_sandbox->baseUrl());
         options.secureStore = m_secure.get();
         options.keyValueStore = m_keyValue.get();
         options.clock = [this] { return m_clock; };
-        auto root = std::make_unique<ApplicationRoot>(options);
+        auto root = std::make_unique<AppContext>(options);
         root->setBadge(&m_badge);
         return root;
     }
@@ -94,13 +97,13 @@ class TestApplicationRoot : public QObject {
         awaitTask(m_secure->setItem(SESSION_STORAGE_KEY, session.toJsonText()));
     }
 
-    void waitIdle(ApplicationRoot& root) { QTRY_VERIFY_WITH_TIMEOUT(!root.refreshPending(), 15000); }
+    void waitIdle(AppContext& root) { QTRY_VERIFY_WITH_TIMEOUT(root.idle(), 15000); }
 
-    std::unique_ptr<ApplicationRoot> signedInRoot(const char* email = sandbox_fixture::kResponder,
+    std::unique_ptr<AppContext> signedInRoot(const char* email = sandbox_fixture::kResponder,
                                                   std::optional<PushFacility> facility = std::nullopt) {
         auto root = makeRoot();
         if (facility)
-            root->setPushFacility(*facility);
+            root->paging()->setPushFacility(*facility);
         awaitTask(root->start());
         const QString token = QString(email) == sandbox_fixture::kResponder ? m_sandbox->token()
                                                                             : m_sandbox->issueSession(email);
@@ -127,11 +130,11 @@ private slots:
 
     void firstStartMakesNoRequest() {
         auto root = makeRoot();
-        QCOMPARE(root->view(), QStringLiteral("restoring"));
+        QCOMPARE(root->gates()->view(), QStringLiteral("restoring"));
         awaitTask(root->start());
         QTest::qWait(200);
-        QCOMPARE(root->view(), QStringLiteral("signIn"));
-        QVERIFY(!root->refreshPending());
+        QCOMPARE(root->gates()->view(), QStringLiteral("signIn"));
+        QVERIFY(root->idle());
         QCOMPARE(m_sandbox->requestLog().size(), 0);
     }
 
@@ -141,10 +144,10 @@ private slots:
         storeSession(token);
         awaitTask(saveInboxCache(cachedFeed(), *m_secure, *m_keyValue));
         auto root = makeRoot();
-        QSignalSpy signedOut(root.get(), &ApplicationRoot::signedOut);
+        QSignalSpy signedOut(root.get(), &AppContext::signedOut);
         awaitTask(root->start());
         QTRY_COMPARE(signedOut.count(), 1);
-        QCOMPARE(root->view(), QStringLiteral("signIn"));
+        QCOMPARE(root->gates()->view(), QStringLiteral("signIn"));
         QVERIFY(paths(m_sandbox->requestLog()).contains("/v1/auth/logout"));
         QVERIFY(!awaitTask(loadInboxCache(*m_secure, *m_keyValue)).has_value());
         QVERIFY(!awaitTask(m_secure->getItem(SESSION_STORAGE_KEY)).has_value());
@@ -153,21 +156,22 @@ private slots:
 
     void storedSessionWithServiceDownShowsTheCache() {
         storeSession(m_sandbox->token());
-        awaitTask(saveInboxCache(cachedFeed(), *m_secure, *m_keyValue));
+        awaitTask(saveInboxCache(cachedFeed(), *m_secure, *m_keyValue,
+                                 InboxCacheOwner{sandbox_fixture::kResponder, sandbox_fixture::kProdOrg}));
         addFault(QJsonObject{{"path", "/v1/*"}, {"drop", true}});
         auto root = makeRoot();
         awaitTask(root->start());
         waitIdle(*root);
-        QCOMPARE(root->view(), QStringLiteral("shell"));
-        QVERIFY(root->signedIn());
-        QVERIFY(!root->workspaceError().isEmpty());
+        QCOMPARE(root->gates()->view(), QStringLiteral("shell"));
+        QVERIFY(root->session()->signedIn());
+        QVERIFY(!root->refresh()->workspaceError().isEmpty());
         QCOMPARE(incidentKeys(*root), QStringList({"alert:cached_1", "uptime:cached_2"}));
 
         m_sandbox->control("DELETE", "/__sandbox/faults");
-        awaitTask(root->refreshWorkspace());
-        QCOMPARE(root->workspaceError(), QString());
+        awaitTask(root->refresh()->refresh());
+        QCOMPARE(root->refresh()->workspaceError(), QString());
         QVERIFY(incidentKeys(*root).contains("alert:al_1042"));
-        QVERIFY(!root->lastRefreshedAt().isEmpty());
+        QVERIFY(!root->refresh()->lastRefreshedAt().isEmpty());
     }
 
     void unreachableServiceNamesTheBaseUrl() {
@@ -179,8 +183,8 @@ private slots:
         awaitTask(root->start());
         awaitTask(root->completeSignIn(QStringLiteral("token-x"), sandbox_fixture::kResponder));
         waitIdle(*root);
-        QVERIFY(root->signedIn());
-        QCOMPARE(root->workspaceError(),
+        QVERIFY(root->session()->signedIn());
+        QCOMPARE(root->refresh()->workspaceError(),
                  QStringLiteral("Cannot reach Vesperline API at %1. Check your network and try again.")
                      .arg(baseUrl));
     }
@@ -203,14 +207,14 @@ private slots:
         QFETCH(int, requests);
         QFETCH(QString, listQuery);
         auto root = makeRoot();
-        root->setStatusFilter(status);
-        root->setKindFilter(kind);
+        root->feed()->setStatusFilter(status);
+        root->feed()->setKindFilter(kind);
         awaitTask(root->start());
         awaitTask(root->completeSignIn(m_sandbox->token(), sandbox_fixture::kResponder));
         waitIdle(*root);
         m_sandbox->control("DELETE", "/__sandbox/requests");
 
-        awaitTask(root->refreshWorkspace());
+        awaitTask(root->refresh()->refresh());
         const QJsonArray log = m_sandbox->requestLog();
         QCOMPARE(log.size(), requests);
         const QJsonObject list = entryFor(log, "/v1/mobile/incidents");
@@ -218,38 +222,38 @@ private slots:
         QCOMPARE(paths(log).count("/v1/mobile/home"), 1);
         for (const auto& entry : log)
             QCOMPARE(header(entry.toObject(), "X-Vesperline-Org"), QString(sandbox_fixture::kProdOrg));
-        QVERIFY(root->workspaceError().isEmpty());
-        QVERIFY(root->actionableCount() > 0);
-        QCOMPARE(m_badge.counts.value(m_badge.counts.size() - 1, root->actionableCount()),
-                 root->actionableCount());
+        QVERIFY(root->refresh()->workspaceError().isEmpty());
+        QVERIFY(root->feed()->actionableCount() > 0);
+        QCOMPARE(m_badge.counts.value(m_badge.counts.size() - 1, root->feed()->actionableCount()),
+                 root->feed()->actionableCount());
     }
 
     void failedListsFallBackAndFeedFailureKeepsData() {
         auto root = signedInRoot();
         const QStringList before = incidentKeys(*root);
-        QVERIFY(!root->devices().isEmpty());
+        QVERIFY(!root->paging()->devices().isEmpty());
         addFault(QJsonObject{{"path", "/v1/mobile/devices*"}, {"status", 500}, {"times", 1}});
         addFault(QJsonObject{{"path", "/v1/on-call/schedule"}, {"malformed", true}, {"times", 1}});
-        awaitTask(root->refreshWorkspace());
-        QVERIFY(root->devices().isEmpty());
-        QCOMPARE(root->workspaceError(), QString());
+        awaitTask(root->refresh()->refresh());
+        QVERIFY(root->paging()->devices().isEmpty());
+        QCOMPARE(root->refresh()->workspaceError(), QString());
 
         addFault(QJsonObject{{"path", "/v1/mobile/home"}, {"status", 503}, {"times", 1}});
-        awaitTask(root->refreshWorkspace());
-        QCOMPARE(root->workspaceError(), QStringLiteral("Injected fault (HTTP 503)"));
+        awaitTask(root->refresh()->refresh());
+        QCOMPARE(root->refresh()->workspaceError(), QStringLiteral("Injected fault (HTTP 503)"));
         QCOMPARE(incidentKeys(*root), before); // the cache saved by the last success
     }
 
     void feedUnauthorizedWhileSessionValid() {
         auto root = signedInRoot();
-        QSignalSpy signedOut(root.get(), &ApplicationRoot::signedOut);
+        QSignalSpy signedOut(root.get(), &AppContext::signedOut);
         addFault(QJsonObject{{"path", "/v1/mobile/home"}, {"status", 401}, {"times", 1}});
-        awaitTask(root->refreshWorkspace());
+        awaitTask(root->refresh()->refresh());
         QTRY_VERIFY(paths(m_sandbox->requestLog()).contains("/v1/me"));
         QTest::qWait(200);
-        QVERIFY(root->signedIn());
+        QVERIFY(root->session()->signedIn());
         QCOMPARE(signedOut.count(), 0);
-        QCOMPARE(root->workspaceError(), QString());
+        QCOMPARE(root->refresh()->workspaceError(), QString());
         QVERIFY(!paths(m_sandbox->requestLog()).contains("/v1/auth/logout"));
     }
 
@@ -258,16 +262,16 @@ private slots:
         auto root = makeRoot();
         awaitTask(root->start());
         awaitTask(root->completeSignIn(m_sandbox->token(), sandbox_fixture::kResponder));
-        QCOMPARE(root->view(), QStringLiteral("upgrade"));
-        QCOMPARE(root->upgradeMessage(), QStringLiteral("Please update to version 1.2.0 or later."));
-        QVERIFY(root->signedIn());
+        QCOMPARE(root->gates()->view(), QStringLiteral("upgrade"));
+        QCOMPARE(root->gates()->upgradeMessage(), QStringLiteral("Please update to version 1.2.0 or later."));
+        QVERIFY(root->session()->signedIn());
     }
 
     void signInResolvesTheFirstWorkspaceAndSaves() {
         auto root = signedInRoot();
-        QCOMPARE(root->selectedOrgId(), QString(sandbox_fixture::kProdOrg));
-        QCOMPARE(root->userRole(), QStringLiteral("owner"));
-        QCOMPARE(root->view(), QStringLiteral("shell"));
+        QCOMPARE(root->session()->selectedOrgId(), QString(sandbox_fixture::kProdOrg));
+        QCOMPARE(root->session()->userRole(), QStringLiteral("owner"));
+        QCOMPARE(root->gates()->view(), QStringLiteral("shell"));
         const auto stored = StoredSession::fromJsonText(*awaitTask(m_secure->getItem(SESSION_STORAGE_KEY)));
         QVERIFY(stored);
         QCOMPARE(stored->orgId.value_or(QString()), QString(sandbox_fixture::kProdOrg));
@@ -278,11 +282,11 @@ private slots:
         awaitTask(root->start());
         awaitTask(
             root->completeSignIn(m_sandbox->issueSession("newbie@acme.example"), "newbie@acme.example"));
-        QCOMPARE(root->view(), QStringLiteral("onboarding"));
-        root->finishOnboarding();
-        QCOMPARE(root->view(), QStringLiteral("shell"));
-        QCOMPARE(root->userRole(), QStringLiteral("read"));
-        QCOMPARE(root->selectedOrgName(), QStringLiteral("Select workspace"));
+        QCOMPARE(root->gates()->view(), QStringLiteral("onboarding"));
+        root->gates()->finishOnboarding();
+        QCOMPARE(root->gates()->view(), QStringLiteral("shell"));
+        QCOMPARE(root->session()->userRole(), QStringLiteral("read"));
+        QCOMPARE(root->session()->selectedOrgName(), QStringLiteral("Select workspace"));
     }
 
     void workspaceSelection() {
@@ -290,16 +294,16 @@ private slots:
         awaitTask(saveInboxCache(cachedFeed(), *m_secure, *m_keyValue));
         root->setSelectedOrgId(QStringLiteral("org_unknown"));
         QTest::qWait(100);
-        QCOMPARE(root->selectedOrgId(), QString(sandbox_fixture::kProdOrg));
-        QCOMPARE(root->userRole(), QStringLiteral("owner"));
-        QVERIFY(!root->refreshPending());
+        QCOMPARE(root->session()->selectedOrgId(), QString(sandbox_fixture::kProdOrg));
+        QCOMPARE(root->session()->userRole(), QStringLiteral("owner"));
+        QVERIFY(root->idle());
         QCOMPARE(m_sandbox->requestLog().size(), 0);
         QVERIFY(awaitTask(loadInboxCache(*m_secure, *m_keyValue)).has_value());
 
         root->setSelectedOrgId(QStringLiteral("org_acme_staging"));
-        QCOMPARE(root->selectedOrgId(), QStringLiteral("org_acme_staging"));
-        QCOMPARE(root->userRole(), QStringLiteral("responder"));
-        QVERIFY(root->readOnly() == false);
+        QCOMPARE(root->session()->selectedOrgId(), QStringLiteral("org_acme_staging"));
+        QCOMPARE(root->session()->userRole(), QStringLiteral("responder"));
+        QVERIFY(root->session()->readOnly() == false);
         waitIdle(*root);
         QVERIFY(incidentKeys(*root).contains("alert:al_500"));
         QCOMPARE(header(entryFor(m_sandbox->requestLog(), "/v1/mobile/home"), "X-Vesperline-Org"),
@@ -311,14 +315,14 @@ private slots:
         auto root = signedInRoot();
         addFault(QJsonObject{{"path", "/v1/*"}, {"drop", true}});
         awaitTask(root->signOut());
-        QCOMPARE(root->view(), QStringLiteral("signIn"));
-        QVERIFY(!root->signedIn());
+        QCOMPARE(root->gates()->view(), QStringLiteral("signIn"));
+        QVERIFY(!root->session()->signedIn());
         QVERIFY(!root->client().hasSession());
         QVERIFY(!peekStoredSession());
         QCOMPARE(m_badge.counts, QList<int>{0});
         // Nothing runs any more: no timer, no refresh.
-        root->refreshWorkspaceData();
-        QVERIFY(!root->refreshPending());
+        root->refresh()->refreshNow();
+        QVERIFY(root->idle());
     }
 
     void returnFromBackground_data() {
@@ -333,38 +337,48 @@ private slots:
         QFETCH(int, validations);
         auto root = signedInRoot();
         root->setApplicationState(AppState::Background);
-        QVERIFY(root->privacyOverlay());
+        QVERIFY(root->gates()->privacyOverlay());
         root->setApplicationState(AppState::Background); // repeated reports keep the first moment
         m_clock += awayMs;
         root->setApplicationState(AppState::Active);
-        QVERIFY(!root->privacyOverlay());
+        QVERIFY(!root->gates()->privacyOverlay());
         waitIdle(*root);
         QTest::qWait(200);
         const QStringList log = paths(m_sandbox->requestLog());
         QCOMPARE(log.count("/v1/mobile/home"), 1);
         QCOMPARE(log.count("/v1/me"), validations);
-        QVERIFY(root->signedIn());
+        QVERIFY(root->session()->signedIn());
     }
 
     void incidentLinkWaitsForItsIncident() {
         auto root = signedInRoot();
         root->navigation()->setReady(true);
-        root->handleIncomingLink(QStringLiteral("vesperline://incidents/alert/al_9001/logs"));
-        QCOMPARE(root->pendingDeepLink().value_or(ApplicationRoot::PendingDeepLink{}).id,
+        awaitTask(root->selection()->select(root->feed()->incidents().at(0)));
+        root->links()->handleIncomingLink(QStringLiteral("vesperline://incidents/alert/al_9001/logs"));
+        QCOMPARE(root->links()->pendingDeepLink().value_or(LinkRouter::PendingDeepLink{}).id,
                  QStringLiteral("al_9001"));
+        // The incident shown before never stands for the awaited one.
+        QVERIFY(!root->selection()->selectedIncident());
+        QVERIFY(!root->selection()->selectedDetail());
+        QCOMPARE(root->links()->waitingText(), QString::fromUtf8("Waiting for alert incident al_9001\u2026"));
+        QCOMPARE(root->navigation()->currentRoute("Incidents"), QStringLiteral("Logs"));
+        // One refresh without it: back to the inbox with a notice; the link stays parked.
+        QTRY_COMPARE(root->navigation()->currentRoute("Incidents"), QStringLiteral("Inbox"));
+        QVERIFY(root->links()->notice().contains(QStringLiteral("al_9001")));
         waitIdle(*root);
         QCOMPARE(paths(m_sandbox->requestLog()).count("/v1/mobile/home"), 1);
-        QVERIFY(root->pendingDeepLink().has_value()); // still not there
+        QVERIFY(root->links()->pendingDeepLink().has_value());
 
         m_sandbox->control("POST", "/__sandbox/incidents",
                            QJsonObject{{"id", "al_9001"}, {"title", "New page"}});
-        awaitTask(root->refreshWorkspace());
-        QTRY_VERIFY(!root->pendingDeepLink().has_value());
-        QCOMPARE(root->selectedIncident()->key(), QStringLiteral("alert:al_9001"));
-        QVERIFY(root->selectedDetail().has_value());
-        QCOMPARE(root->selectedDetail()->incident.key(), QStringLiteral("alert:al_9001"));
+        awaitTask(root->refresh()->refresh());
+        QTRY_VERIFY(!root->links()->pendingDeepLink().has_value());
+        QCOMPARE(root->selection()->selectedIncident()->key(), QStringLiteral("alert:al_9001"));
+        QVERIFY(root->selection()->selectedDetail().has_value());
+        QCOMPARE(root->selection()->selectedDetail()->incident.key(), QStringLiteral("alert:al_9001"));
         QCOMPARE(root->navigation()->currentTab(), QStringLiteral("Incidents"));
         QCOMPARE(root->navigation()->currentRoute("Incidents"), QStringLiteral("Logs"));
+        QCOMPARE(root->links()->notice(), QString());
     }
 
     void linkRouting_data() {
@@ -395,41 +409,41 @@ private slots:
         QFETCH(QString, route);
         QFETCH(QString, selected);
         auto root = signedInRoot();
-        root->setStatusFilter(QStringLiteral("all")); // the escaped-id alert is resolved
+        root->feed()->setStatusFilter(QStringLiteral("all")); // the escaped-id alert is resolved
         waitIdle(*root);
         root->navigation()->setReady(true);
-        root->handleIncomingLink(link);
+        root->links()->handleIncomingLink(link);
         QCOMPARE(root->navigation()->currentTab(), tab);
         if (!route.isEmpty())
             QCOMPARE(root->navigation()->currentRoute(tab), route);
         waitIdle(*root);
         if (selected.isEmpty()) {
-            QVERIFY(!root->selectedIncident());
+            QVERIFY(!root->selection()->selectedIncident());
         } else {
-            QTRY_VERIFY(root->selectedDetail().has_value());
-            QCOMPARE(root->selectedDetail()->incident.key(), selected);
+            QTRY_VERIFY(root->selection()->selectedDetail().has_value());
+            QCOMPARE(root->selection()->selectedDetail()->incident.key(), selected);
         }
-        QVERIFY(!root->pendingDeepLink());
+        QVERIFY(!root->links()->pendingDeepLink());
     }
 
     void lockedIncidentLinkIsParked() {
         auto root = signedInRoot();
         root->navigation()->setReady(true);
-        root->setAppLocked(true);
-        root->handleIncomingLink(QStringLiteral("vesperline://incidents/alert/al_1042"));
-        QVERIFY(root->pendingDeepLink().has_value());
+        root->gates()->setAppLocked(true);
+        root->links()->handleIncomingLink(QStringLiteral("vesperline://incidents/alert/al_1042"));
+        QVERIFY(root->links()->pendingDeepLink().has_value());
         QCOMPARE(root->navigation()->currentTab(), QStringLiteral("Home"));
-        QVERIFY(!root->refreshPending());
+        QVERIFY(root->idle());
     }
 
     void slowRefreshForOldWorkspaceIsDropped() {
         auto root = signedInRoot();
         addFault(QJsonObject{{"path", "/v1/mobile/home"}, {"delayMs", 1500}, {"times", 1}});
-        QSignalSpy finished(root.get(), &ApplicationRoot::refreshFinished);
-        root->refreshWorkspaceData(); // for Acme Production, slow
+        QSignalSpy finished(root->refresh(), &WorkspaceRefresh::refreshFinished);
+        root->refresh()->refreshNow(); // for Acme Production, slow
         QTest::qWait(100);
         root->setSelectedOrgId(QStringLiteral("org_acme_staging"));
-        QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 2 && !root->refreshPending(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 2 && root->idle(), 10000);
         const QStringList keys = incidentKeys(*root);
         QVERIFY(keys.contains("alert:al_500"));
         QVERIFY(!keys.contains("alert:al_1042"));
@@ -442,38 +456,38 @@ private slots:
         const QJsonObject body{{"incidents", QJsonArray{late}}, {"counts", QJsonObject{{"firing", 1}}}};
         addFault(QJsonObject{
             {"path", "/v1/mobile/home"}, {"delayMs", 1000}, {"status", 200}, {"body", body}, {"times", 1}});
-        root->refreshWorkspaceData();
+        root->refresh()->refreshNow();
         awaitTask(root->signOut());
-        QTRY_VERIFY_WITH_TIMEOUT(!root->refreshPending(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(root->idle(), 10000);
         QVERIFY(!incidentKeys(*root).contains("alert:al_late"));
         QVERIFY(!awaitTask(loadInboxCache(*m_secure, *m_keyValue)).has_value());
     }
 
     void detailOfAnEarlierSelectionIsDropped() {
         auto root = signedInRoot();
-        const auto first = root->incidents().at(0);
-        const auto second = root->incidents().at(1);
+        const auto first = root->feed()->incidents().at(0);
+        const auto second = root->feed()->incidents().at(1);
         addFault(QJsonObject{
             {"path", "/v1/mobile/incidents/" + first.kind + "/*"}, {"delayMs", 800}, {"times", 1}});
-        root->handleSelectIncident(first.key());
+        root->selection()->selectKey(first.key());
         QTest::qWait(50);
-        awaitTask(root->selectIncident(second));
+        awaitTask(root->selection()->select(second));
         QTest::qWait(1200);
-        QCOMPARE(root->selectedIncident()->key(), second.key());
-        QCOMPARE(root->selectedDetail()->incident.key(), second.key());
+        QCOMPARE(root->selection()->selectedIncident()->key(), second.key());
+        QCOMPARE(root->selection()->selectedDetail()->incident.key(), second.key());
     }
 
     void openIncidentNavigatesOnceTheDetailIsHeld() {
         auto root = signedInRoot();
-        const auto first = root->incidents().at(0);
-        const auto second = root->incidents().at(1);
+        const auto first = root->feed()->incidents().at(0);
+        const auto second = root->feed()->incidents().at(1);
         root->navigation()->setReady(true); // the signed-in shell is showing
         QVERIFY(
-            !awaitTask(root->openIncidentTask(QStringLiteral("alert:not-in-feed"), "Incidents", "Detail")));
+            !awaitTask(root->selection()->open(QStringLiteral("alert:not-in-feed"), "Incidents", "Detail")));
         QCOMPARE(root->navigation()->currentTab(), QStringLiteral("Home"));
 
-        QVERIFY(awaitTask(root->openIncidentTask(first.key(), "Observe", "AiTriage")));
-        QCOMPARE(root->selectedDetail()->incident.key(), first.key());
+        QVERIFY(awaitTask(root->selection()->open(first.key(), "Observe", "AiTriage")));
+        QCOMPARE(root->selection()->selectedDetail()->incident.key(), first.key());
         QCOMPARE(root->navigation()->currentTab(), QStringLiteral("Observe"));
         QCOMPARE(root->navigation()->currentRoute("Observe"), QStringLiteral("AiTriage"));
 
@@ -481,19 +495,19 @@ private slots:
         root->navigation()->selectTab("Home");
         addFault(QJsonObject{
             {"path", "/v1/mobile/incidents/" + first.kind + "/*"}, {"delayMs", 800}, {"times", 1}});
-        root->openIncident(first.key(), "Incidents", "Logs");
+        root->selection()->openIncident(first.key(), "Incidents", "Logs");
         QTest::qWait(50);
-        awaitTask(root->selectIncident(second));
+        awaitTask(root->selection()->select(second));
         QTest::qWait(1200);
         QCOMPARE(root->navigation()->currentTab(), QStringLiteral("Home"));
-        QCOMPARE(root->selectedIncident()->key(), second.key());
+        QCOMPARE(root->selection()->selectedIncident()->key(), second.key());
     }
 
     void refreshAfterActionRefetchesOnlyTheHeldIncident() {
         auto root = signedInRoot();
-        const auto first = root->incidents().at(0);
-        const auto second = root->incidents().at(1);
-        awaitTask(root->selectIncident(first));
+        const auto first = root->feed()->incidents().at(0);
+        const auto second = root->feed()->incidents().at(1);
+        awaitTask(root->selection()->select(first));
         m_sandbox->control("DELETE", "/__sandbox/requests");
         awaitTask(root->refreshAfterAction(first.kind, first.id));
         const auto detailPath = [](const IncidentSummary& incident) {
@@ -514,20 +528,20 @@ private slots:
         addFault(QJsonObject{{"path", "/v1/mobile/home"}, {"delayMs", 600}, {"times", 1}});
         root->refreshAfterActionLater(first.kind, first.id);
         QTest::qWait(50);
-        awaitTask(root->selectIncident(second));
+        awaitTask(root->selection()->select(second));
         waitIdle(*root);
         QTest::qWait(200);
-        QCOMPARE(root->selectedDetail()->incident.key(), second.key());
+        QCOMPARE(root->selection()->selectedDetail()->incident.key(), second.key());
         QCOMPARE(detailFetches(first), 0);
     }
 
     void failedDetailGetsTheSubstitute() {
         auto root = signedInRoot();
-        IncidentSummary summary = root->incidents().at(0);
+        IncidentSummary summary = root->feed()->incidents().at(0);
         summary.consoleUrl = QStringLiteral("https://console.vesperline.example/i/1");
         addFault(QJsonObject{{"path", "/v1/mobile/incidents/*"}, {"status", 500}, {"times", 1}});
-        awaitTask(root->selectIncident(summary));
-        const auto& detail = root->selectedDetail();
+        awaitTask(root->selection()->select(summary));
+        const auto& detail = root->selection()->selectedDetail();
         QVERIFY(detail);
         QCOMPARE(detail->incident.key(), summary.key());
         QCOMPARE(detail->timeline.size(), 1);
@@ -544,9 +558,9 @@ private slots:
         awaitTask(m_keyValue->setItem(NOTIFICATION_PRIVACY_KEY, "1"));
         auto root = makeRoot();
         awaitTask(root->start());
-        QVERIFY(root->notificationPrivacy());
-        awaitTask(root->applyNotificationPrivacy(false));
-        QVERIFY(!root->notificationPrivacy());
+        QVERIFY(root->paging()->notificationPrivacy());
+        awaitTask(root->paging()->applyNotificationPrivacy(false));
+        QVERIFY(!root->paging()->notificationPrivacy());
         QCOMPARE(awaitTask(m_keyValue->getItem(NOTIFICATION_PRIVACY_KEY)).value_or(QString()),
                  QStringLiteral("0"));
 
@@ -556,7 +570,7 @@ private slots:
         } catch (const ActionError& error) {
             QCOMPARE(error.message(), QString::fromUtf8(BIOMETRICS_NOT_ENROLLED));
         }
-        QVERIFY(!root->biometricEnabled());
+        QVERIFY(!root->gates()->biometricEnabled());
     }
 
     void registrationOnThisDesktop_data() {
@@ -573,14 +587,17 @@ private slots:
         QFETCH(QString, message);
         auto root = signedInRoot(sandbox_fixture::kResponder,
                                  desktopPushFacility([permission] { return permission; }));
-        QSignalSpy finished(root.get(), &ApplicationRoot::pushRegistrationFinished);
-        root->onRegisterPushDevice(QVariantMap{{"criticalAlerts", true}});
-        QTRY_COMPARE(finished.count(), 1);
-        QCOMPARE(finished.at(0).at(0).toBool(), false);
-        QCOMPARE(finished.at(0).at(1).toString(), message);
+        PagingPreferences preferences = root->paging()->currentPreferences();
+        preferences.criticalAlerts = true;
+        try {
+            awaitTask(root->paging()->registerPushDevice(preferences));
+            QFAIL("registration must fail on this desktop");
+        } catch (const ActionError& error) {
+            QCOMPARE(error.message(), message);
+        }
         for (const auto& entry : m_sandbox->requestLog())
             QVERIFY(entry.toObject().value("method").toString() != "POST");
-        QVERIFY(!root->registeredDeviceId());
+        QVERIFY(!root->paging()->registeredDeviceId());
     }
 
     void oneAutomaticRegistrationPerRun() {
@@ -590,18 +607,18 @@ private slots:
             return QStringLiteral("granted");
         });
         auto root = signedInRoot(sandbox_fixture::kResponder, facility);
-        QVERIFY(!root->devices().isEmpty()); // devices registered elsewhere: no attempt
+        QVERIFY(!root->paging()->devices().isEmpty()); // devices registered elsewhere: no attempt
         QCOMPARE(asked, 0);
 
-        for (const auto& device : root->devices())
+        for (const auto& device : root->paging()->devices())
             awaitTask(m_sandbox->client().unregisterDevice(device.id));
-        awaitTask(root->refreshWorkspace());
-        awaitTask(root->refreshWorkspace());
+        awaitTask(root->refresh()->refresh());
+        awaitTask(root->refresh()->refresh());
         waitIdle(*root);
-        QVERIFY(root->devices().isEmpty());
+        QVERIFY(root->paging()->devices().isEmpty());
         QCOMPARE(asked, 1); // one silent attempt, which fails here: no push token
-        QVERIFY(root->workspaceError().isEmpty());
-        QVERIFY(!root->registeredDeviceId());
+        QVERIFY(root->refresh()->workspaceError().isEmpty());
+        QVERIFY(!root->paging()->registeredDeviceId());
     }
 
     void notificationActions_data() {
@@ -631,7 +648,7 @@ private slots:
         auto root = signedInRoot(email.toUtf8().constData());
         root->navigation()->setReady(true);
         const QJsonObject data{{"deepLink", " vesperline://incidents/uptime/up_2201 "}};
-        awaitTask(root->handleNotificationResponse(action, data));
+        awaitTask(root->links()->handleNotificationResponse(action, data));
         waitIdle(*root);
         QJsonObject posted;
         for (const auto& entry : m_sandbox->requestLog()) {
@@ -653,20 +670,200 @@ private slots:
         auto root = signedInRoot();
         root->navigation()->setReady(true);
         addFault(QJsonObject{{"path", "/v1/mobile/incidents/*/acknowledge"}, {"status", 409}, {"times", 1}});
-        awaitTask(root->handleNotificationResponse(
+        awaitTask(root->links()->handleNotificationResponse(
             "acknowledge", QJsonObject{{"deepLink", "vesperline://incidents/uptime/up_2201"}}));
         QCOMPARE(root->navigation()->currentTab(), QStringLiteral("Incidents"));
-        QTRY_VERIFY(root->selectedDetail().has_value());
-        QCOMPARE(root->selectedDetail()->incident.key(), QStringLiteral("uptime:up_2201"));
+        QTRY_VERIFY(root->selection()->selectedDetail().has_value());
+        QCOMPARE(root->selection()->selectedDetail()->incident.key(), QStringLiteral("uptime:up_2201"));
+    }
+
+    // ------------------------------------------------------------ isolation between workspaces and accounts
+
+    void switchingWorkspaceLeavesNothingBehind() {
+        auto root = signedInRoot();
+        root->navigation()->setReady(true);
+        awaitTask(root->selection()->select(root->feed()->incidents().at(0)));
+        root->links()->handleIncomingLink(QStringLiteral("vesperline://incidents/alert/al_parked"));
+        QVERIFY(root->links()->pendingDeepLink());
+        QVERIFY(!root->checks()->checks().isEmpty());
+        QVERIFY(!root->paging()->devices().isEmpty());
+        QVERIFY(!root->hubs()->hubs().isEmpty());
+        QVERIFY(root->onCall()->schedule().toJson() != tollvane::client::DEFAULT_ON_CALL_SCHEDULE.toJson());
+        waitIdle(*root);
+
+        root->setSelectedOrgId(QStringLiteral("org_acme_staging"));
+        // Before the new workspace has answered, nothing of the old one shows or can be acted on.
+        QVERIFY(!root->selection()->selectedIncident());
+        QVERIFY(!root->selection()->selectedDetail());
+        QVERIFY(!root->links()->pendingDeepLink());
+        QCOMPARE(root->feed()->incidents().size(), 0);
+        QCOMPARE(root->feed()->actionableCount(), 0);
+        QVERIFY(!root->feed()->onCallEnabled());
+        QVERIFY(root->checks()->checks().isEmpty());
+        QVERIFY(root->paging()->devices().isEmpty());
+        QVERIFY(root->hubs()->hubs().isEmpty());
+        QCOMPARE(root->onCall()->schedule().toJson(), tollvane::client::DEFAULT_ON_CALL_SCHEDULE.toJson());
+        QCOMPARE(root->refresh()->lastRefreshedAt(), QString());
+
+        waitIdle(*root);
+        const QStringList keys = incidentKeys(*root);
+        QVERIFY(keys.contains("alert:al_500"));
+        QVERIFY(!keys.contains("alert:al_1042"));
+    }
+
+    void signOutLeavesNothingForTheNextAccount_data() {
+        QTest::addColumn<bool>("serviceDown");
+        QTest::newRow("the next account's refresh works") << false;
+        QTest::newRow("the next account's first refresh fails") << true;
+    }
+    void signOutLeavesNothingForTheNextAccount() {
+        QFETCH(bool, serviceDown);
+        auto root = signedInRoot(); // the owner of Acme Production
+        awaitTask(root->selection()->select(root->feed()->incidents().at(0)));
+        awaitTask(root->signOut());
+        QCOMPARE(root->session()->userRole(), QStringLiteral("read"));
+        QCOMPARE(root->session()->selectedOrgId(), QString());
+        QVERIFY(root->session()->memberships().isEmpty());
+        QCOMPARE(root->session()->userEmail(), QString());
+        QVERIFY(root->feed()->incidents().isEmpty());
+        QVERIFY(!root->selection()->selectedIncident());
+
+        // A copy of the owner's feed that a failed clear left behind is never shown to anyone else.
+        awaitTask(saveInboxCache(cachedFeed(), *m_secure, *m_keyValue,
+                                 InboxCacheOwner{sandbox_fixture::kResponder, sandbox_fixture::kProdOrg}));
+        const QString token = m_sandbox->issueSession("newbie@acme.example");
+        if (serviceDown)
+            addFault(QJsonObject{{"path", "/v1/*"}, {"drop", true}});
+        awaitTask(root->completeSignIn(token, QStringLiteral("newbie@acme.example")));
+        waitIdle(*root);
+        QCOMPARE(root->session()->userRole(), QStringLiteral("read"));
+        QVERIFY(root->session()->readOnly());
+        QCOMPARE(root->session()->selectedOrgId(), QString());
+        QVERIFY(root->feed()->incidents().isEmpty());
+        QCOMPARE(root->feed()->actionableCount(), 0);
+        if (serviceDown)
+            QVERIFY(!root->refresh()->workspaceError().isEmpty());
+    }
+
+    void signOutSticks_data() {
+        QTest::addColumn<QString>("during");
+        QTest::newRow("a slow /v1/me of a sign-in") << "me";
+        QTest::newRow("a workspace choice") << "workspace";
+        QTest::newRow("a logout that hangs while the program closes") << "close";
+    }
+    void signOutSticks() {
+        QFETCH(QString, during);
+        std::unique_ptr<AppContext> root;
+        if (during == "me") {
+            root = makeRoot();
+            awaitTask(root->start());
+            addFault(QJsonObject{{"path", "/v1/me"}, {"delayMs", 800}, {"times", 1}});
+            runDetached(root->completeSignIn(m_sandbox->token(), sandbox_fixture::kResponder));
+            QTest::qWait(100);
+            awaitTask(root->signOut());
+            QTest::qWait(1200);
+        } else if (during == "workspace") {
+            root = signedInRoot();
+            root->setSelectedOrgId(QStringLiteral("org_acme_staging"));
+            awaitTask(root->signOut());
+            waitIdle(*root);
+        } else {
+            root = signedInRoot();
+            addFault(QJsonObject{{"path", "/v1/auth/logout"}, {"delayMs", 5000}, {"times", 1}});
+            runDetached(root->signOut());
+            QTRY_VERIFY(!awaitTask(m_secure->getItem(SESSION_STORAGE_KEY)).has_value());
+            root.reset(); // closed before the service answered
+        }
+        if (root) {
+            QCOMPARE(root->gates()->view(), QStringLiteral("signIn"));
+            QVERIFY(!root->session()->signedIn());
+            QVERIFY(!awaitTask(loadInboxCache(*m_secure, *m_keyValue)).has_value());
+        }
+        QVERIFY(!peekStoredSession());
+        QVERIFY(!awaitTask(m_secure->getItem(SESSION_STORAGE_KEY)).has_value());
+        // The next start shows the sign-in screen.
+        clearSessionMemory();
+        auto next = makeRoot();
+        awaitTask(next->start());
+        QCOMPARE(next->gates()->view(), QStringLiteral("signIn"));
+    }
+
+    void restartAfterAFailedLogoutIsSignedOut() {
+        auto root = signedInRoot();
+        addFault(QJsonObject{{"path", "/v1/auth/logout"}, {"status", 500}});
+        awaitTask(root->signOut());
+        QVERIFY(paths(m_sandbox->requestLog()).contains("/v1/auth/logout"));
+        root.reset();
+        clearSessionMemory();
+        auto next = makeRoot();
+        awaitTask(next->start());
+        QCOMPARE(next->gates()->view(), QStringLiteral("signIn"));
+    }
+
+    void offlineCopyOfAnotherWorkspaceIsNotShown() {
+        auto root = signedInRoot();
+        const QStringList prod = incidentKeys(*root);
+        QVERIFY(awaitTask(loadInboxCache(*m_secure, *m_keyValue,
+                                         InboxCacheOwner{sandbox_fixture::kResponder, sandbox_fixture::kProdOrg}))
+                    .has_value());
+        addFault(QJsonObject{{"path", "/v1/*"}, {"drop", true}});
+        awaitTask(root->refresh()->refresh());
+        QCOMPARE(incidentKeys(*root), prod); // its own copy stands in
+
+        root->setSelectedOrgId(QStringLiteral("org_acme_staging"));
+        waitIdle(*root);
+        QVERIFY(incidentKeys(*root).isEmpty());
+        QVERIFY(!root->refresh()->workspaceError().isEmpty());
+    }
+
+    void heldDetailFollowsItsRow() {
+        auto root = signedInRoot();
+        std::optional<IncidentSummary> firing;
+        for (const auto& incident : root->feed()->incidents()) {
+            if (incident.kind == "alert" && incident.status == "firing" && incident.canAcknowledge)
+                firing = incident;
+        }
+        QVERIFY(firing);
+        awaitTask(root->selection()->select(*firing));
+        QCOMPARE(root->selection()->selectedDetail()->incident.status, QStringLiteral("firing"));
+        const QString detailPath = "/v1/mobile/incidents/" + firing->kind + "/" + firing->id;
+        const auto detailFetches = [&] { return paths(m_sandbox->requestLog()).count(detailPath); };
+
+        // Another responder acknowledges it: the next refresh brings the detail along, once.
+        awaitTask(m_sandbox->client().acknowledgeIncident(firing->kind, firing->id));
+        m_sandbox->control("DELETE", "/__sandbox/requests");
+        awaitTask(root->refresh()->refresh());
+        QTRY_COMPARE(root->selection()->selectedDetail()->incident.status, QStringLiteral("acknowledged"));
+        QCOMPARE(detailFetches(), 1);
+        m_sandbox->control("DELETE", "/__sandbox/requests");
+        awaitTask(root->refresh()->refresh());
+        QTest::qWait(100);
+        QCOMPARE(detailFetches(), 0);
+
+        // A failed fetch after the next change keeps the detail held.
+        awaitTask(m_sandbox->client().snoozeIncident(firing->kind, firing->id, 30));
+        addFault(QJsonObject{{"path", detailPath}, {"status", 500}, {"times", 1}});
+        awaitTask(root->refresh()->refresh());
+        QTRY_COMPARE(detailFetches(), 1);
+        QTest::qWait(100);
+        QCOMPARE(root->selection()->selectedDetail()->incident.status, QStringLiteral("acknowledged"));
+        QVERIFY(root->selection()->selectedDetail()->timeline.size() > 1); // not the substitute
+
+        // Out of the feed: the detail says so.
+        QVERIFY(!root->selection()->heldGone());
+        root->feed()->setKindFilter(QStringLiteral("uptime"));
+        waitIdle(*root);
+        QVERIFY(root->selection()->heldGone());
+        QCOMPARE(root->selection()->selectedKey(), firing->key());
     }
 
     void testPushText() {
         auto root = signedInRoot();
-        const QString text = awaitTask(root->sendTestPush());
+        const QString text = awaitTask(root->paging()->sendTestPush());
         QVERIFY2(text.startsWith("Dispatched to ") || text.startsWith("Push is disabled"), qPrintable(text));
         QCOMPARE(paths(m_sandbox->requestLog()), QStringList{"/v1/mobile/push/test"});
     }
 };
 
-QTEST_GUILESS_MAIN(TestApplicationRoot)
-#include "tst_application_root.moc"
+QTEST_GUILESS_MAIN(TestAppContext)
+#include "tst_app_context.moc"

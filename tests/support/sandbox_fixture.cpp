@@ -1,4 +1,4 @@
-#include "sandbox_fixture.h"
+#include <sandbox_fixture.h>
 
 #include <api_config.h>
 

@@ -4,8 +4,8 @@
 //   bench_idle_root <api base URL> <session token> <e-mail>
 
 #include <app_context.h>
-#include <lifetime.h>
 #include <key_value_store.h>
+#include <lifetime.h>
 #include <secure_store.h>
 #include <theme_controller.h>
 #include <ui_setup.h>
@@ -17,13 +17,11 @@
 
 #include <cstdio>
 
-
 using namespace tollvane;
 
 namespace {
 
-QCoro::Task<> signInAndMinimise(core::AppContext& root, QQuickWindow* window, QString token,
-                                QString email) {
+QCoro::Task<> signInAndMinimise(core::AppContext& root, QQuickWindow* window, QString token, QString email) {
     co_await root.start();
     co_await root.completeSignIn(token, email);
     window->showMinimized();

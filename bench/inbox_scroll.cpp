@@ -16,8 +16,8 @@
 #include "inbox_feed_data.h"
 
 #include <app_context.h>
-#include <lifetime.h>
 #include <key_value_store.h>
+#include <lifetime.h>
 #include <secure_store.h>
 #include <system_appearance.h>
 #include <theme_controller.h>
@@ -40,7 +40,6 @@
 #include <malloc.h>
 #include <numeric>
 #include <vector>
-
 
 using namespace tollvane;
 

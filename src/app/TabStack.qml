@@ -25,10 +25,9 @@ StackView {
     }
 
     function pushRoute(route: var, operation: int) {
-        const url = Routes.url(route.name);
         const properties = { routeParams: route.params, routeTab: stack.tab };
-        if (url.toString().length > 0)
-            push(url, properties, operation);
+        if (Routes.has(route.name))
+            push(Routes.url(route.name), properties, operation);
         else
             push(placeholder, Object.assign({ routeName: route.name }, properties), operation);
     }

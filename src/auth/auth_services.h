@@ -16,7 +16,7 @@ class SecureStore;
 namespace tollvane::auth {
 
 struct AuthServices {
-    core::AppContext* root = nullptr;    // none: AppContext's instance
+    core::AppContext* root = nullptr;         // none: AppContext's instance
     core::SecureStore* secureStore = nullptr; // none: the program's secure store
     std::function<qint64()> clock;            // none: the system clock
 };

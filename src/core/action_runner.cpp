@@ -14,18 +14,21 @@ ActionRunner::~ActionRunner() {
     m_lifetime.end();
 }
 
-bool ActionRunner::run(const QString& key, Work work, const QString& successText, const QString& failureText) {
+bool ActionRunner::run(const QString& key, Work work, const QString& successText,
+                       const QString& failureText) {
     if (busy() || key.isEmpty())
         return false;
-    runDetached([](QCoro::Task<bool> task) -> QCoro::Task<> { co_await std::move(task); }(
-        execute(key, std::move(work), successText, failureText)));
+    runDetached([](QCoro::Task<bool> task) -> QCoro::Task<> {
+        co_await std::move(task);
+    }(execute(key, std::move(work), successText, failureText)));
     return true;
 }
 
 QCoro::Task<bool> ActionRunner::runAndWait(QString key, Work work, QString successText, QString failureText) {
     if (busy() || key.isEmpty())
         co_return false;
-    co_return co_await execute(std::move(key), std::move(work), std::move(successText), std::move(failureText));
+    co_return co_await execute(std::move(key), std::move(work), std::move(successText),
+                               std::move(failureText));
 }
 
 QCoro::Task<bool> ActionRunner::execute(QString key, Work work, QString successText, QString failureText) {
@@ -53,7 +56,8 @@ QCoro::Task<bool> ActionRunner::execute(QString key, Work work, QString successT
         setBusyKey(QString());
     if (run.current()) {
         if (error)
-            setError(messageOf(error, failureText.isEmpty() ? QStringLiteral("Action failed.") : failureText));
+            setError(
+                messageOf(error, failureText.isEmpty() ? QStringLiteral("Action failed.") : failureText));
         else if (!successText.isEmpty())
             setSuccess(successText);
         emit finished(key, !error);

@@ -158,10 +158,11 @@ void AppContext::attachNotifications(NotificationCenter* notifications) {
     if (!notifications)
         return;
     // Our notifications carry their incident link as the tag.
-    connect(notifications, &NotificationCenter::responded, this, [this](const QString& tag, const QString& action) {
-        const QJsonObject data{{QStringLiteral("deepLink"), tag}};
-        runDetached(m_links.handleNotificationResponse(action, data));
-    });
+    connect(notifications, &NotificationCenter::responded, this,
+            [this](const QString& tag, const QString& action) {
+                const QJsonObject data{{QStringLiteral("deepLink"), tag}};
+                runDetached(m_links.handleNotificationResponse(action, data));
+            });
 }
 
 void AppContext::followWindow(QWindow* window) {
@@ -207,7 +208,8 @@ void AppContext::saveSession(std::optional<QString> orgId) {
     session.email = m_session.userEmail();
     session.orgId = std::move(orgId);
     SecureStore& secure = *m_secure;
-    m_sessionWrites.post([session, &secure]() -> QCoro::Task<> { co_await saveStoredSession(session, secure); });
+    m_sessionWrites.post(
+        [session, &secure]() -> QCoro::Task<> { co_await saveStoredSession(session, secure); });
 }
 
 QCoro::Task<> AppContext::start() {
@@ -247,7 +249,8 @@ QCoro::Task<> AppContext::bootstrap() {
         if (scope != m_session.scope())
             co_return;
         m_session.setMemberships(me.orgs);
-        const ResolvedMembership resolved = resolveMembershipRole(m_session.memberships(), m_session.selectedOrg());
+        const ResolvedMembership resolved =
+            resolveMembershipRole(m_session.memberships(), m_session.selectedOrg());
         m_session.setRole(resolved.role);
         if (m_session.memberships().isEmpty())
             m_gates.setOnboardingPending(true);
@@ -412,11 +415,20 @@ void AppContext::setSelectedOrgId(const QString& orgId) {
 QCoro::Task<> AppContext::refreshAfterAction(QString kind, QString id) {
     const Alive alive = m_lifetime.alive();
     const quint64 scope = m_session.scope();
-    const quint64 followed = m_selection.rowRefetches();
+    m_selection.holdRowFollowing();
     co_await m_refresh.refresh();
-    if (!alive() || scope != m_session.scope() || m_selection.rowRefetches() != followed)
+    if (!alive())
         co_return;
-    co_await m_selection.refetch(kind, id);
+    const bool rowMoved = m_selection.releaseRowFollowing();
+    if (scope != m_session.scope())
+        co_return;
+    // The acted-on incident's detail, or (when the responder moved on and that row changed) the
+    // detail now held; one fetch either way.
+    const auto& held = m_selection.selectedIncident();
+    if (held && held->kind == kind && held->id == id)
+        co_await m_selection.refetch(kind, id);
+    else if (held && rowMoved)
+        co_await m_selection.refetch(held->kind, held->id);
 }
 
 void AppContext::refreshAfterActionLater(const QString& kind, const QString& id) {

@@ -129,7 +129,7 @@ public:
     QCoro::Task<> completeSignIn(QString token, QString email);
     QCoro::Task<> signOut();
     // After a responder action succeeded: the refresh, then the held detail fetched again while the
-    // selected incident is still that one (unless the refresh already did because its row changed).
+    // selected incident is still that one; once, even when the refresh changed its row.
     QCoro::Task<> refreshAfterAction(QString kind, QString id);
     // Fails with ActionError: biometrics are never available on the desktop.
     QCoro::Task<> changeBiometricEnabled(bool enabled);

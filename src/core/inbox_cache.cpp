@@ -11,7 +11,8 @@ namespace {
 
 // A count beyond the largest copy the program writes is not one it wrote; it is read as no pieced
 // cache instead of sending a clear through millions of store calls.
-constexpr int kMaxPieceCount = (INBOX_CACHE_MAX_CHARS + INBOX_CACHE_CHUNK_CHARS - 1) / INBOX_CACHE_CHUNK_CHARS;
+constexpr int kMaxPieceCount =
+    (INBOX_CACHE_MAX_CHARS + INBOX_CACHE_CHUNK_CHARS - 1) / INBOX_CACHE_CHUNK_CHARS;
 
 const SecureStoreOptions kDeviceBound{.whenUnlockedThisDeviceOnly = true};
 
@@ -39,10 +40,12 @@ int pieceCountFrom(const std::optional<QString>& stored) {
 }
 
 QJsonObject ownerJson(const InboxCacheOwner& owner) {
-    return QJsonObject{{QStringLiteral("account"), owner.account}, {QStringLiteral("workspace"), owner.workspace}};
+    return QJsonObject{{QStringLiteral("account"), owner.account},
+                       {QStringLiteral("workspace"), owner.workspace}};
 }
 
-std::optional<QJsonArray> incidentsFromPayload(const QString& text, const std::optional<InboxCacheOwner>& owner) {
+std::optional<QJsonArray> incidentsFromPayload(const QString& text,
+                                               const std::optional<InboxCacheOwner>& owner) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())

@@ -261,7 +261,9 @@ QCoro::Task<> IncidentFeed::clearOfflineCopy() {
     m_cachedFeed = QJsonArray();
     SecureStore& secure = m_secure;
     KeyValueStore& keyValue = m_keyValue;
-    SerialQueue::Job clear = [&secure, &keyValue]() -> QCoro::Task<> { co_await clearOfflineCache(secure, keyValue); };
+    SerialQueue::Job clear = [&secure, &keyValue]() -> QCoro::Task<> {
+        co_await clearOfflineCache(secure, keyValue);
+    };
     co_await m_cacheJobs.run(std::move(clear));
 }
 

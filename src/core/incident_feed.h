@@ -1,7 +1,7 @@
 #pragma once
 
-#include "incident_list_model.h"
 #include "inbox_cache.h"
+#include "incident_list_model.h"
 #include "lifetime.h"
 #include "serial_queue.h"
 #include "workspace_refresh.h"

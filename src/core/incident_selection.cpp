@@ -6,6 +6,8 @@
 
 #include <vesperline_on_call_client.h>
 
+#include <utility>
+
 namespace tollvane::core {
 
 using client::IncidentDetail;
@@ -125,7 +127,8 @@ QCoro::Task<bool> IncidentSelection::open(QString key, QString tab, QString rout
 }
 
 void IncidentSelection::openIncident(const QString& key, const QString& tab, const QString& route) {
-    runDetached([](QCoro::Task<bool> task) -> QCoro::Task<> { co_await std::move(task); }(open(key, tab, route)));
+    runDetached(
+        [](QCoro::Task<bool> task) -> QCoro::Task<> { co_await std::move(task); }(open(key, tab, route)));
 }
 
 QCoro::Task<> IncidentSelection::refetch(QString kind, QString id) {
@@ -144,6 +147,14 @@ QCoro::Task<> IncidentSelection::refetch(QString kind, QString id) {
     setDetail(std::move(*detail));
 }
 
+bool IncidentSelection::releaseRowFollowing() {
+    if (m_followHolds > 0)
+        --m_followHolds;
+    if (m_followHolds > 0)
+        return false;
+    return std::exchange(m_rowMovedWhileHeld, false);
+}
+
 void IncidentSelection::followRow() {
     if (!m_incident)
         return;
@@ -158,7 +169,10 @@ void IncidentSelection::followRow() {
         return;
     // The row moved on: the detail is read again for it, once for this change.
     setIncident(*row);
-    ++m_rowRefetches;
+    if (m_followHolds > 0) {
+        m_rowMovedWhileHeld = true;
+        return;
+    }
     runDetached(refetch(row->kind, row->id));
 }
 

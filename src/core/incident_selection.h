@@ -68,8 +68,11 @@ public:
     // The held detail fetched again while that incident is still the selected one (after an action;
     // a failed fetch keeps the old detail).
     QCoro::Task<> refetch(QString kind, QString id);
-    // Grows with every fetch of the held detail that a change of its row started.
-    quint64 rowRefetches() const { return m_rowRefetches; }
+    // While an action's refresh runs, a change of the held row fetches nothing by itself: the
+    // action fetches the detail once when its refresh has ended. release...() says whether the
+    // held row changed meanwhile.
+    void holdRowFollowing() { ++m_followHolds; }
+    bool releaseRowFollowing();
 
 signals:
     void selectedKeyChanged();
@@ -91,8 +94,9 @@ private:
     std::optional<client::IncidentDetail> m_detail;
     bool m_heldGone = false;
     quint64 m_sequence = 0; // grows with every selection
-    quint64 m_rowRefetches = 0;
-    Lifetime m_lifetime;    // last member: ends first
+    int m_followHolds = 0;
+    bool m_rowMovedWhileHeld = false;
+    Lifetime m_lifetime; // last member: ends first
 };
 
 } // namespace tollvane::core

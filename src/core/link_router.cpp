@@ -14,9 +14,9 @@
 
 namespace tollvane::core {
 
-LinkRouter::LinkRouter(client::VesperlineOnCallClient& client, const SessionState& session, const ViewGates& gates,
-                       IncidentFeed& feed, IncidentSelection& selection, WorkspaceRefresh& refresh,
-                       NavigationModel& navigation, QObject* parent)
+LinkRouter::LinkRouter(client::VesperlineOnCallClient& client, const SessionState& session,
+                       const ViewGates& gates, IncidentFeed& feed, IncidentSelection& selection,
+                       WorkspaceRefresh& refresh, NavigationModel& navigation, QObject* parent)
     : QObject(parent)
     , m_client(client)
     , m_session(session)
@@ -111,7 +111,8 @@ QCoro::Task<> LinkRouter::openPending(client::IncidentSummary incident, PendingD
     m_awaitingRefresh = false;
     setNotice(QString());
     setPending(std::nullopt);
-    m_navigation.navigateIncidentsScreen(link.route.isEmpty() ? QString::fromLatin1(routes::Detail) : link.route);
+    m_navigation.navigateIncidentsScreen(link.route.isEmpty() ? QString::fromLatin1(routes::Detail)
+                                                              : link.route);
 }
 
 void LinkRouter::afterRefresh() {

@@ -22,7 +22,8 @@ QJsonArray devicesJson(const QList<client::PagingDevice>& devices) {
 } // namespace
 
 PagingState::PagingState(client::VesperlineOnCallClient& client, const SessionState& session,
-                         WorkspaceRefresh& refresh, KeyValueStore& keyValue, QString appVersion, QObject* parent)
+                         WorkspaceRefresh& refresh, KeyValueStore& keyValue, QString appVersion,
+                         QObject* parent)
     : QObject(parent)
     , m_client(client)
     , m_session(session)
@@ -44,7 +45,8 @@ QVariantList PagingState::devicesList() const {
 }
 
 PagingPreferences PagingState::currentPreferences() const {
-    return currentPagingPreferences(m_devices, m_registeredDeviceId, currentPlatform(), m_notificationPrivacy);
+    return currentPagingPreferences(m_devices, m_registeredDeviceId, currentPlatform(),
+                                    m_notificationPrivacy);
 }
 
 void PagingState::setDevices(const QList<client::PagingDevice>& devices) {
@@ -78,8 +80,8 @@ QCoro::Task<> PagingState::registerPushDevice(PagingPreferences preferences) {
     const quint64 scope = m_session.scope();
     RegisteredDevice registered;
     try {
-        registered = co_await registerPagingDeviceWithApi(m_client, preferences, currentPlatform(), m_knownPushToken,
-                                                          m_pushFacility, m_appVersion);
+        registered = co_await registerPagingDeviceWithApi(m_client, preferences, currentPlatform(),
+                                                          m_knownPushToken, m_pushFacility, m_appVersion);
     } catch (const PushRegistrationError& error) {
         throw ActionError(pushRegistrationUserMessage(error.code()));
     } catch (const client::ClientError& error) {

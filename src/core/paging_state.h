@@ -30,8 +30,9 @@ class PagingState : public QObject {
     Q_PROPERTY(bool notificationPrivacy READ notificationPrivacy NOTIFY notificationPrivacyChanged FINAL)
 
 public:
-    PagingState(client::VesperlineOnCallClient& client, const SessionState& session, WorkspaceRefresh& refresh,
-                KeyValueStore& keyValue, QString appVersion, QObject* parent = nullptr);
+    PagingState(client::VesperlineOnCallClient& client, const SessionState& session,
+                WorkspaceRefresh& refresh, KeyValueStore& keyValue, QString appVersion,
+                QObject* parent = nullptr);
     ~PagingState() override;
 
     const QList<client::PagingDevice>& devices() const { return m_devices; }

@@ -1,13 +1,13 @@
 #include "host.h"
 
 #include "app_config.h"
-#include "application_badge_host.h"
 #include "app_context.h"
+#include "application_badge_host.h"
 #include "deep_links.h"
-#include "feature_modules.h"
-#include "lifetime.h"
 #include "external_url.h"
+#include "feature_modules.h"
 #include "key_value_store.h"
+#include "lifetime.h"
 #include "platform.h"
 #include "second_start.h"
 #include "sign_in_links.h"
@@ -41,7 +41,6 @@ using Application = QApplication;
 #include <QGuiApplication>
 using Application = QGuiApplication;
 #endif
-
 
 namespace tollvane::host {
 

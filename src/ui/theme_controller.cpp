@@ -1,7 +1,7 @@
 #include "theme_controller.h"
 
-#include "lifetime.h"
 #include "key_value_store.h"
+#include "lifetime.h"
 
 #include <QQmlEngine>
 

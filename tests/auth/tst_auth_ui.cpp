@@ -2,13 +2,13 @@
 // the gates after it, and the signed-in shell's header and workspace switcher.
 // With TOLLVANE_SCREENSHOT_DIR set, each step is also saved as a PNG there.
 
-#include <sandbox_fixture.h>
 #include <quick_driver.h>
+#include <sandbox_fixture.h>
 #include <ui_test_fixture.h>
 
 #include <auth_services.h>
-#include <lifetime.h>
 #include <external_url.h>
+#include <lifetime.h>
 #include <sign_in_links.h>
 
 #include <QNetworkAccessManager>
@@ -19,7 +19,6 @@
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
 
 using namespace tollvane;
 using sandbox_fixture::SandboxFixture;

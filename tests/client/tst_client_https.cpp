@@ -4,8 +4,8 @@
 // transport error, before any request reaches the service, when it is not or when the certificate
 // names another host.
 
-#include <await_task.h>
 #include "test_certificates.h"
+#include <await_task.h>
 
 #include <api_config.h>
 #include <client_errors.h>

@@ -1,8 +1,8 @@
 // The request routine on the wire: URL joining, header order, credentials, bodies, status mapping,
 // transport failures and lifetimes, against a raw loopback responder that records requests as sent.
 
-#include <await_task.h>
 #include "raw_http_server.h"
+#include <await_task.h>
 
 #include <api_config.h>
 #include <client_errors.h>

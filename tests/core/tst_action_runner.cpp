@@ -6,10 +6,10 @@
 
 #include <client_errors.h>
 
+#include <QCoroSignal>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <QCoroSignal>
 
 #include <memory>
 
@@ -39,12 +39,22 @@ private slots:
         QTest::addColumn<QString>("failureText");
         QTest::addColumn<QString>("shownError");
         QTest::addColumn<QString>("shownSuccess");
-        QTest::newRow("success shows the fixed text") << "" << "Could not snooze." << "" << "Snoozed.";
-        QTest::newRow("failure shows the service's message") << "Already acknowledged" << "Could not snooze."
-                                                            << "Already acknowledged" << "";
-        QTest::newRow("failure without a message shows the fixed text") << " " << "Could not snooze."
-                                                                        << "Could not snooze." << "";
-        QTest::newRow("no fixed text: the generic one") << " " << "" << "Action failed." << "";
+        QTest::newRow("success shows the fixed text") << ""
+                                                      << "Could not snooze."
+                                                      << ""
+                                                      << "Snoozed.";
+        QTest::newRow("failure shows the service's message") << "Already acknowledged"
+                                                             << "Could not snooze."
+                                                             << "Already acknowledged"
+                                                             << "";
+        QTest::newRow("failure without a message shows the fixed text") << " "
+                                                                        << "Could not snooze."
+                                                                        << "Could not snooze."
+                                                                        << "";
+        QTest::newRow("no fixed text: the generic one") << " "
+                                                        << ""
+                                                        << "Action failed."
+                                                        << "";
     }
     void outcomes() {
         QFETCH(QString, error);
@@ -107,8 +117,9 @@ private slots:
             QStringLiteral("Incident acknowledged."));
         runner.resetScope(); // another incident is shown now
         QVERIFY(!runner.busy());
-        QVERIFY(runner.run(QStringLiteral("note"), [&](ActionRun) -> QCoro::Task<> { co_await waitFor(&second); },
-                           QStringLiteral("Note posted.")));
+        QVERIFY(runner.run(
+            QStringLiteral("note"), [&](ActionRun) -> QCoro::Task<> { co_await waitFor(&second); },
+            QStringLiteral("Note posted.")));
         finish(first);
         QTest::qWait(10);
         QVERIFY(!sawCurrent);

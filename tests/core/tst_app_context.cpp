@@ -3,8 +3,8 @@
 // link routing and stale answers. Assertions read the root's state and the sandbox's request log.
 
 #include "action_runner.h"
-#include "application_badge.h"
 #include "app_context.h"
+#include "application_badge.h"
 #include "inbox_cache.h"
 #include "link_trust.h"
 #include "stored_session.h"
@@ -18,9 +18,9 @@
 #include <QTest>
 
 using namespace tollvane::core;
-using tollvane::core::runDetached;
 using sandbox_fixture::SandboxFixture;
 using tollvane::client::IncidentSummary;
+using tollvane::core::runDetached;
 
 namespace {
 
@@ -100,7 +100,7 @@ class TestAppContext : public QObject {
     void waitIdle(AppContext& root) { QTRY_VERIFY_WITH_TIMEOUT(root.idle(), 15000); }
 
     std::unique_ptr<AppContext> signedInRoot(const char* email = sandbox_fixture::kResponder,
-                                                  std::optional<PushFacility> facility = std::nullopt) {
+                                             std::optional<PushFacility> facility = std::nullopt) {
         auto root = makeRoot();
         if (facility)
             root->paging()->setPushFacility(*facility);
@@ -803,9 +803,10 @@ private slots:
     void offlineCopyOfAnotherWorkspaceIsNotShown() {
         auto root = signedInRoot();
         const QStringList prod = incidentKeys(*root);
-        QVERIFY(awaitTask(loadInboxCache(*m_secure, *m_keyValue,
-                                         InboxCacheOwner{sandbox_fixture::kResponder, sandbox_fixture::kProdOrg}))
-                    .has_value());
+        QVERIFY(
+            awaitTask(loadInboxCache(*m_secure, *m_keyValue,
+                                     InboxCacheOwner{sandbox_fixture::kResponder, sandbox_fixture::kProdOrg}))
+                .has_value());
         addFault(QJsonObject{{"path", "/v1/*"}, {"drop", true}});
         awaitTask(root->refresh()->refresh());
         QCOMPARE(incidentKeys(*root), prod); // its own copy stands in

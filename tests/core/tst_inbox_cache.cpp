@@ -254,10 +254,14 @@ private slots:
         QTest::addColumn<QString>("workspace");
         QTest::addColumn<bool>("named"); // the load names an owner
         QTest::addColumn<bool>("loads");
-        QTest::newRow("same account and workspace") << "ana@acme.example" << "org_prod" << true << true;
-        QTest::newRow("another workspace") << "ana@acme.example" << "org_staging" << true << false;
-        QTest::newRow("another account") << "bo@acme.example" << "org_prod" << true << false;
-        QTest::newRow("a load that names no owner") << "" << "" << false << true;
+        QTest::newRow("same account and workspace") << "ana@acme.example"
+                                                    << "org_prod" << true << true;
+        QTest::newRow("another workspace") << "ana@acme.example"
+                                           << "org_staging" << true << false;
+        QTest::newRow("another account") << "bo@acme.example"
+                                         << "org_prod" << true << false;
+        QTest::newRow("a load that names no owner") << ""
+                                                    << "" << false << true;
     }
     void copyBelongsToItsOwner() {
         QFETCH(QString, account);
@@ -267,9 +271,11 @@ private slots:
         ScriptedSecureStore secure;
         MemoryKeyValueStore keyValue;
         const QJsonArray incidents = incidentsWithTitle(QStringLiteral("mine"));
-        QCoro::waitFor(saveInboxCache(incidents, secure, keyValue,
-                                      InboxCacheOwner{QStringLiteral("ana@acme.example"), QStringLiteral("org_prod")}));
-        const auto owner = named ? std::optional<InboxCacheOwner>(InboxCacheOwner{account, workspace}) : std::nullopt;
+        QCoro::waitFor(
+            saveInboxCache(incidents, secure, keyValue,
+                           InboxCacheOwner{QStringLiteral("ana@acme.example"), QStringLiteral("org_prod")}));
+        const auto owner =
+            named ? std::optional<InboxCacheOwner>(InboxCacheOwner{account, workspace}) : std::nullopt;
         QCOMPARE(QCoro::waitFor(loadInboxCache(secure, keyValue, owner)).has_value(), loads);
     }
 

@@ -1,8 +1,8 @@
 #include "incident_detail_controller.h"
 
 #include <app_context.h>
-#include <lifetime.h>
 #include <formatters.h>
+#include <lifetime.h>
 #include <link_trust.h>
 #include <navigation_routes.h>
 #include <vesperline_on_call_client.h>
@@ -25,8 +25,10 @@ IncidentDetailController::IncidentDetailController(QObject* parent)
     if (m_root) {
         connect(m_root->selection(), &core::IncidentSelection::detailChanged, this,
                 &IncidentDetailController::followRoot);
-        connect(m_root->feed(), &core::IncidentFeed::incidentsReplaced, this, &IncidentDetailController::changed);
-        connect(m_root->session(), &core::SessionState::userRoleChanged, this, &IncidentDetailController::changed);
+        connect(m_root->feed(), &core::IncidentFeed::incidentsReplaced, this,
+                &IncidentDetailController::changed);
+        connect(m_root->session(), &core::SessionState::userRoleChanged, this,
+                &IncidentDetailController::changed);
     }
     followRoot();
 }

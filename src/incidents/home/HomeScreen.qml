@@ -7,6 +7,8 @@ import Tollvane.Incidents.Home
 // call and the highest-priority incident. Everything comes from AppContext through the controller.
 Screen {
     id: screen
+    property var routeParams: ({})
+    property string routeTab
     objectName: "home-screen"
     refreshable: true
     refreshing: controller.refreshing

@@ -41,9 +41,11 @@ void HomeController::attachRoot(core::AppContext* root) {
     connect(root->feed(), &core::IncidentFeed::countsChanged, this, &HomeController::scheduleRecompute);
     connect(root->feed(), &core::IncidentFeed::onCallNowChanged, this, &HomeController::scheduleRecompute);
     connect(root->feed(), &core::IncidentFeed::setupChanged, this, &HomeController::scheduleRecompute);
-    connect(root->checks(), &core::UptimeChecksState::checksChanged, this, &HomeController::scheduleRecompute);
+    connect(root->checks(), &core::UptimeChecksState::checksChanged, this,
+            &HomeController::scheduleRecompute);
     connect(root->session(), &core::SessionState::userRoleChanged, this, &HomeController::scheduleRecompute);
-    connect(root->session(), &core::SessionState::selectedOrgChanged, this, &HomeController::scheduleRecompute);
+    connect(root->session(), &core::SessionState::selectedOrgChanged, this,
+            &HomeController::scheduleRecompute);
     connect(root->refresh(), &core::WorkspaceRefresh::workspaceErrorChanged, this,
             &HomeController::workspaceErrorChanged);
     QAbstractItemModel* feed = root->feed()->model();
@@ -164,7 +166,7 @@ QCoro::Task<bool> HomeController::openTopIncidentTask() {
     if (!m_summary.topIncidentKey)
         co_return openInbox();
     co_return co_await m_root->selection()->open(*m_summary.topIncidentKey, tabName(routes::Incidents),
-                                                tabName(routes::Detail));
+                                                 tabName(routes::Detail));
 }
 
 QCoro::Task<bool> HomeController::aiTriageTask() {
@@ -175,7 +177,7 @@ QCoro::Task<bool> HomeController::aiTriageTask() {
     if (!m_summary.priorityIncident)
         co_return m_root->navigation()->navigate(tabName(routes::Observe), tabName(routes::AiTriage));
     co_return co_await m_root->selection()->open(m_summary.priorityIncident->key(), tabName(routes::Observe),
-                                                tabName(routes::AiTriage));
+                                                 tabName(routes::AiTriage));
 }
 
 QCoro::Task<bool> HomeController::openPriorityTask(QString tab, QString route) {

@@ -82,7 +82,7 @@ Item {
         Loader {
             id: detailLoader
             anchors.fill: parent
-            active: tab.split && tab.hasDetail && tab.detailPane.toString().length > 0
+            active: tab.split && tab.hasDetail && Routes.has("DetailPane")
             source: tab.detailPane
         }
         SplitPanePlaceholder {

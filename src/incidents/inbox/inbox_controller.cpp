@@ -3,8 +3,8 @@
 #include "inbox_rules.h"
 
 #include <app_context.h>
-#include <lifetime.h>
 #include <layout.h>
+#include <lifetime.h>
 #include <navigation_routes.h>
 
 #include <QCoroTask>

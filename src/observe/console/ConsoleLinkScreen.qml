@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tollvane.Ui
 import Tollvane.Core
+import Tollvane.Console
 
 // A console page or an outside page, opened in the system browser, with the workspace summary.
 DrillDownScaffold {

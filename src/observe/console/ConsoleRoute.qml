@@ -1,5 +1,6 @@
 import QtQuick
 import Tollvane.Core
+import Tollvane.Console
 
 // The Console route: a console page named by the route's title, path and back label.
 ConsoleLinkScreen {

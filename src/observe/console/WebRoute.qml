@@ -1,5 +1,6 @@
 import QtQuick
 import Tollvane.Core
+import Tollvane.Console
 
 // The Web route of the You tab: an outside page, back to You.
 ConsoleLinkScreen {

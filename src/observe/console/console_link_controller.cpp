@@ -24,8 +24,10 @@ ConsoleLinkController::ConsoleLinkController(QObject* parent)
         emit targetChanged();
         emit subtitleChanged();
     });
-    connect(m_context->feed(), &core::IncidentFeed::countsChanged, this, &ConsoleLinkController::firingChanged);
-    connect(m_context->feed(), &core::IncidentFeed::onCallNowChanged, this, &ConsoleLinkController::onCallTextChanged);
+    connect(m_context->feed(), &core::IncidentFeed::countsChanged, this,
+            &ConsoleLinkController::firingChanged);
+    connect(m_context->feed(), &core::IncidentFeed::onCallNowChanged, this,
+            &ConsoleLinkController::onCallTextChanged);
     connect(m_context->checks(), &core::UptimeChecksState::checksChanged, this,
             &ConsoleLinkController::downChecksChanged);
 }

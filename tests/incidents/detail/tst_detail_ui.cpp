@@ -2,8 +2,8 @@
 // the held declared incident, its chips, a panel opening and closing, the back bar, and nothing
 // shown without a held detail. With TOLLVANE_SCREENSHOT_DIR set, both palettes are saved as PNGs.
 
-#include <sandbox_fixture.h>
 #include <quick_driver.h>
+#include <sandbox_fixture.h>
 #include <ui_test_fixture.h>
 
 #include <external_url.h>
@@ -17,7 +17,6 @@
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
 
 using namespace tollvane;
 using sandbox_fixture::SandboxFixture;

@@ -1,8 +1,8 @@
 // The home screen's real QML offscreen, signed in to the in-process sandbox and driven by
 // automation id. With TOLLVANE_SCREENSHOT_DIR set, both palettes are saved there at two sizes.
 
-#include <sandbox_fixture.h>
 #include <quick_driver.h>
+#include <sandbox_fixture.h>
 #include <ui_test_fixture.h>
 
 #include <QQmlApplicationEngine>
@@ -10,7 +10,6 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
 
 using namespace tollvane;
 using sandbox_fixture::SandboxFixture;

@@ -3,13 +3,13 @@
 // role, and a refresh that keeps the list's rows in place.
 // With TOLLVANE_SCREENSHOT_DIR set, each step is also saved as a PNG there.
 
-#include <sandbox_fixture.h>
 #include <quick_driver.h>
+#include <sandbox_fixture.h>
 #include <ui_test_fixture.h>
 
 #include <auth_services.h>
-#include <lifetime.h>
 #include <external_url.h>
+#include <lifetime.h>
 
 #include <QAbstractItemModel>
 #include <QQmlApplicationEngine>
@@ -18,7 +18,6 @@
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
-
 
 using namespace tollvane;
 using sandbox_fixture::SandboxFixture;
@@ -178,7 +177,8 @@ private slots:
         if (split) {
             QTRY_VERIFY(m_root->selection()->selectedIncident().has_value());
             QCOMPARE(m_root->selection()->selectedIncident()->status, QStringLiteral("firing"));
-            QCOMPARE(m_root->selection()->selectedIncident()->key(), m_root->feed()->incidents().first().key());
+            QCOMPARE(m_root->selection()->selectedIncident()->key(),
+                     m_root->feed()->incidents().first().key());
         } else {
             QTest::qWait(200);
             QVERIFY(!m_root->selection()->selectedIncident().has_value());

@@ -67,7 +67,8 @@ private slots:
         QTest::addColumn<QStringList>("responders");
         QTest::addColumn<QString>("text");
         QTest::newRow("on-call disabled") << false << QStringList{"ana@acme.example"} << "Paused";
-        QTest::newRow("first responder's name") << true << QStringList{"ana@acme.example", "bo@acme.example"} << "ana";
+        QTest::newRow("first responder's name")
+            << true << QStringList{"ana@acme.example", "bo@acme.example"} << "ana";
         QTest::newRow("enabled without responders") << true << QStringList{} << "Active";
         QTest::newRow("blank first responder") << true << QStringList{""} << "Active";
     }

@@ -57,8 +57,11 @@ void LinkRouter::attach(DeepLinks& links) {
 void LinkRouter::setPending(std::optional<PendingDeepLink> link) {
     if (link == m_pending)
         return;
+    const bool before = awaitingIncident();
     m_pending = std::move(link);
     emit pendingDeepLinkChanged();
+    if (awaitingIncident() != before)
+        emit awaitingIncidentChanged();
     resolvePending();
 }
 
@@ -69,8 +72,15 @@ void LinkRouter::setNotice(const QString& notice) {
     emit noticeChanged();
 }
 
+void LinkRouter::setAwaiting(bool awaiting) {
+    const bool before = awaitingIncident();
+    m_awaitingRefresh = awaiting;
+    if (awaitingIncident() != before)
+        emit awaitingIncidentChanged();
+}
+
 void LinkRouter::clearPendingDeepLink() {
-    m_awaitingRefresh = false;
+    setAwaiting(false);
     setPending(std::nullopt);
 }
 
@@ -79,7 +89,7 @@ void LinkRouter::dismissNotice() {
 }
 
 void LinkRouter::reset() {
-    m_awaitingRefresh = false;
+    setAwaiting(false);
     m_opening.reset();
     setPending(std::nullopt);
     setNotice(QString());
@@ -108,7 +118,7 @@ QCoro::Task<> LinkRouter::openPending(client::IncidentSummary incident, PendingD
         m_opening.reset();
     if (m_pending != link || m_selection.selectedKey() != incident.key())
         co_return;
-    m_awaitingRefresh = false;
+    setAwaiting(false);
     setNotice(QString());
     setPending(std::nullopt);
     m_navigation.navigateIncidentsScreen(link.route.isEmpty() ? QString::fromLatin1(routes::Detail)
@@ -118,10 +128,10 @@ QCoro::Task<> LinkRouter::openPending(client::IncidentSummary incident, PendingD
 void LinkRouter::afterRefresh() {
     if (!m_awaitingRefresh || !m_pending)
         return;
-    m_awaitingRefresh = false;
+    setAwaiting(false);
     if (m_feed.find(m_pending->kind, m_pending->id))
         return; // it arrived; resolvePending opens it
-    setNotice(QStringLiteral("%1 incident %2 is not in the feed yet. It opens when it arrives.")
+    setNotice(QStringLiteral("The linked %1 incident %2 is not in your feed yet. It opens when it arrives.")
                   .arg(m_pending->kind, QUrl::fromPercentEncoding(m_pending->id.toUtf8())));
     m_navigation.navigate(QString::fromLatin1(routes::Incidents), QString::fromLatin1(routes::Inbox));
 }
@@ -139,19 +149,20 @@ void LinkRouter::handleIncomingLink(const QString& text) {
         }
         setNotice(QString());
         if (const auto incident = m_feed.find(incidentLink->kind, incidentLink->id)) {
-            m_awaitingRefresh = false;
+            setAwaiting(false);
             setPending(std::nullopt);
             runDetached(m_selection.select(*incident));
         } else {
-            // Nothing of the incident shown before stands for this one while it is awaited.
-            m_selection.clear();
             setPending(pending);
             // Without a session yet (a start link) the first refresh after sign-in brings it.
+            if (m_session.signedIn())
+                setAwaiting(true);
+            // Nothing of the incident shown before stands for this one while it is awaited.
+            m_selection.clear();
             if (!m_session.signedIn()) {
                 m_navigation.navigateIncidentsScreen(route);
                 return;
             }
-            m_awaitingRefresh = true;
             runDetached([](LinkRouter* router, Alive alive) -> QCoro::Task<> {
                 co_await guarded(alive, router->m_refresh.refresh());
                 router->afterRefresh();

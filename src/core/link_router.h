@@ -38,6 +38,8 @@ class LinkRouter : public QObject {
     QML_ANONYMOUS
     Q_PROPERTY(QVariantMap pendingDeepLink READ pendingDeepLinkMap NOTIFY pendingDeepLinkChanged FINAL)
     Q_PROPERTY(QString waitingText READ waitingText NOTIFY pendingDeepLinkChanged FINAL)
+    // A link waits for the refresh it asked for: nothing else is selected in its place meanwhile.
+    Q_PROPERTY(bool awaitingIncident READ awaitingIncident NOTIFY awaitingIncidentChanged FINAL)
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged FINAL)
 
 public:
@@ -58,6 +60,7 @@ public:
     // "Waiting for {kind} incident {id}…" while a link waits for its incident, else "".
     QString waitingText() const;
     QString notice() const { return m_notice; }
+    bool awaitingIncident() const { return m_awaitingRefresh && m_pending.has_value(); }
 
     // The initial link once, then every later link.
     void attach(DeepLinks& links);
@@ -75,10 +78,12 @@ public:
 signals:
     void pendingDeepLinkChanged();
     void noticeChanged();
+    void awaitingIncidentChanged();
 
 private:
     void setPending(std::optional<PendingDeepLink> link);
     void setNotice(const QString& notice);
+    void setAwaiting(bool awaiting);
     void resolvePending();
     void afterRefresh();
     QCoro::Task<> openPending(client::IncidentSummary incident, PendingDeepLink link);

@@ -22,12 +22,8 @@ Rectangle {
 
     color: Theme.colors.background
 
-    // Without a handler of its own, going back pops this screen from its stack.
-    function goBack() {
-        if (StackView.view)
-            StackView.view.pop();
-    }
-    onBack: goBack()
+    // The back bar only reports `back`: the screen's owner decides what going back means (a route
+    // pops the navigation, which the tab's stack follows; a view outside the tabs closes itself).
 
     SubScreenNavBar {
         id: nav

@@ -93,6 +93,19 @@ ColumnLayout {
         }
     }
 
+    // A link named an incident that has not arrived; it opens by itself when it does.
+    CalloutCard {
+        objectName: "inbox-link-notice"
+        Layout.fillWidth: true
+        visible: AppContext.links.notice.length > 0
+        tone: "info"
+        title: "Waiting for a linked incident"
+        message: AppContext.links.notice
+        pressable: true
+        Accessible.name: "Dismiss: " + AppContext.links.notice
+        onPress: AppContext.links.dismissNotice()
+    }
+
     CalloutCard {
         objectName: "inbox-rotation-paused"
         Layout.fillWidth: true

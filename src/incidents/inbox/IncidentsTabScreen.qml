@@ -19,7 +19,8 @@ Item {
     objectName: "incidents-tab-screen"
 
     function autoSelect() {
-        if (split && visible)
+        // A linked incident that is on its way is not replaced by another one meanwhile.
+        if (split && visible && !AppContext.links.awaitingIncident)
             inbox.controller.autoSelect();
     }
     onSplitChanged: autoSelect()
@@ -39,6 +40,10 @@ Item {
     Connections {
         target: AppContext.selection
         function onSelectedKeyChanged() { if (AppContext.selection.selectedKey.length === 0) tab.autoSelect(); }
+    }
+    Connections {
+        target: AppContext.links
+        function onAwaitingIncidentChanged() { tab.autoSelect(); }
     }
     Binding { target: inbox.controller; property: "windowWidth"; value: tab.Window.width > 0 ? tab.Window.width : tab.width }
     Binding { target: inbox.controller; property: "availableWidth"; value: tab.width }
@@ -88,6 +93,7 @@ Item {
         SplitPanePlaceholder {
             anchors.fill: parent
             visible: !detailLoader.active
+            waitingText: AppContext.links.waitingText
         }
     }
 

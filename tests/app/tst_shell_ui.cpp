@@ -1,0 +1,161 @@
+// The signed-in shell in the real window, offscreen, against the in-process sandbox: each route
+// shows its registered screen or a titled placeholder with a way back, a screen left is destroyed,
+// and a link to an incident that has not arrived waits and then says so in the inbox.
+// With TOLLVANE_SCREENSHOT_DIR set, each step is also saved as a PNG there.
+
+#include <quick_driver.h>
+#include <sandbox_fixture.h>
+#include <ui_test_fixture.h>
+
+#include <auth_services.h>
+#include <external_url.h>
+#include <route_registry.h>
+
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace tollvane;
+using sandbox_fixture::SandboxFixture;
+
+class TestShellUi : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SandboxFixture> m_sandbox;
+    ui_test_fixture::TestTheme m_theme;
+    ui_test_fixture::TestRoot m_app;
+    core::AppContext* m_root = nullptr;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow* m_window = nullptr;
+
+    QQuickItem* find(const QString& id) const { return quick_driver::find(m_window, id); }
+    bool waitFor(const QString& id, int timeoutMs = 10000) {
+        return quick_driver::waitFor(m_window, id, timeoutMs);
+    }
+    void click(const QString& id) {
+        QVERIFY2(quick_driver::click(m_window, id), qPrintable(id + " not clickable"));
+    }
+    void shoot(const QString& name, int settleMs = 700) {
+        quick_driver::screenshot(m_window,
+                                 QStringLiteral("%1-%2-%3x%4.png")
+                                     .arg(name, m_theme.schemeName())
+                                     .arg(m_window->width())
+                                     .arg(m_window->height()),
+                                 settleMs);
+    }
+
+    void openShell() {
+        m_root = m_app.create(m_sandbox->baseUrl());
+        auth::setAuthServices(auth::AuthServices{m_root, m_app.secure.get(), {}});
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        ui::prepareEngine(*m_engine);
+        m_engine->load(QUrl(QStringLiteral("qrc:/Tollvane/App/Main.qml")));
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
+        QVERIFY(m_window);
+        m_window->resize(QSize(1280, 840));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        awaitTask(m_root->start());
+        awaitTask(m_root->completeSignIn(m_sandbox->token(), QString::fromUtf8(sandbox_fixture::kResponder)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_root->idle(), 15000);
+        QVERIFY(waitFor("home-screen"));
+    }
+
+    void addFault(const QJsonObject& rule) { m_sandbox->control("POST", "/__sandbox/faults", rule); }
+
+private slots:
+    void initTestCase() {
+        m_sandbox = std::make_unique<SandboxFixture>();
+        m_theme.install();
+        core::setSystemUrlOpener([](const QUrl&) { return true; });
+    }
+
+    void init() {
+        m_sandbox->resetAndSignIn();
+        openShell();
+    }
+
+    void cleanup() {
+        m_engine.reset();
+        m_window = nullptr;
+        auth::setAuthServices({});
+        m_app.destroy();
+        m_root = nullptr;
+    }
+
+    void routesShowTheirScreenOrAPlaceholder_data() {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QVariantMap>("params");
+        QTest::addColumn<QString>("shown");  // automation id of what the route shows
+        QTest::addColumn<QString>("parent"); // what shows again after going back
+        QTest::newRow("a route no module registered: its placeholder")
+            << "Incidents" << "Declare" << QVariantMap() << "route-Declare" << "incident-inbox-screen";
+        QTest::newRow("a registered screen with parameters")
+            << "You" << "Console" << QVariantMap{{"title", "Billing"}, {"path", "/billing"}}
+            << "route-Console" << "route-Hub";
+        QTest::newRow("the first route of a tab without its screen yet")
+            << "Observe" << "Overview" << QVariantMap() << "route-Overview" << "";
+    }
+    void routesShowTheirScreenOrAPlaceholder() {
+        QFETCH(QString, tab);
+        QFETCH(QString, route);
+        QFETCH(QVariantMap, params);
+        QFETCH(QString, shown);
+        QFETCH(QString, parent);
+        QVERIFY(m_root->navigation()->navigate(tab, route, params));
+        QVERIFY2(waitFor(shown), qPrintable(shown));
+        shoot(QStringLiteral("route-") + route);
+        if (!core::RouteRegistry::instance().has(route)) {
+            // The placeholder names the route and offers a way back.
+            QVERIFY(waitFor("route-placeholder"));
+            QVERIFY(quick_driver::textOf(m_window, "route-placeholder", "title").contains(
+                core::routeTitle(route)));
+        }
+        if (parent.isEmpty())
+            return;
+        QPointer<QQuickItem> screen = find(shown);
+        QVERIFY(!m_root->navigation()->appShellHeaderVisible());
+        // A stack takes no input while a screen slides in.
+        QTRY_VERIFY(!find(QStringLiteral("stack-") + tab)->property("busy").toBool());
+        click("btn-back");
+        QVERIFY2(waitFor(parent), qPrintable(parent));
+        QCOMPARE(m_root->navigation()->currentRoute(tab), m_root->navigation()->stackRoutes(tab)
+                                                              .constFirst()
+                                                              .toMap()
+                                                              .value("name")
+                                                              .toString());
+        // The screen left is gone with everything it held.
+        QTRY_VERIFY(screen.isNull());
+    }
+
+    void linkToAnIncidentNotYetInTheFeed() {
+        click("tab-Incidents");
+        QVERIFY(waitFor("incident-inbox-screen"));
+        QTRY_VERIFY(m_root->selection()->selectedIncident()); // the split pane shows the first one
+        addFault(QJsonObject{{"path", "/v1/mobile/home"}, {"delayMs", 600}, {"times", 1}});
+        m_root->links()->handleIncomingLink(QStringLiteral("vesperline://incidents/alert/al_later"));
+        // While it is awaited, the pane says so and nothing else is chosen in its place.
+        QVERIFY(waitFor("split-pane-placeholder"));
+        QCOMPARE(quick_driver::textOf(m_window, "split-pane-placeholder", "title"),
+                 QString::fromUtf8("Waiting for alert incident al_later\u2026"));
+        shoot("split-pane-waiting", 150);
+        QVERIFY(!m_root->selection()->selectedIncident());
+        // One refresh without it: the inbox says so; pressing the notice dismisses it.
+        QVERIFY(waitFor("inbox-link-notice"));
+        shoot("inbox-link-notice");
+        QTRY_VERIFY(!find("stack-Incidents")->property("busy").toBool());
+        click("inbox-link-notice");
+        QTRY_VERIFY(!find("inbox-link-notice"));
+        // It opens when it arrives.
+        m_sandbox->control("POST", "/__sandbox/incidents", QJsonObject{{"id", "al_later"}, {"title", "Later"}});
+        awaitTask(m_root->refresh()->refresh());
+        QTRY_COMPARE(m_root->selection()->selectedKey(), QStringLiteral("alert:al_later"));
+    }
+};
+
+QTEST_MAIN(TestShellUi)
+#include "tst_shell_ui.moc"

@@ -4,6 +4,7 @@
 //   bench_idle_root <api base URL> <session token> <e-mail>
 
 #include <app_context.h>
+#include <feature_modules.h>
 #include <key_value_store.h>
 #include <lifetime.h>
 #include <secure_store.h>
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_idle_root <api base URL> <session token> <e-mail>\n");
         return 2;
     }
+    registerFeatureModules();
     ui::installFonts(ui::FontSet::All);
     core::MemoryKeyValueStore keyValue;
     core::MemorySecureStore secure;

@@ -16,6 +16,7 @@
 #include "inbox_feed_data.h"
 
 #include <app_context.h>
+#include <feature_modules.h>
 #include <key_value_store.h>
 #include <lifetime.h>
 #include <secure_store.h>
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    registerFeatureModules();
 
     int frames = 300;
     int step = 30;

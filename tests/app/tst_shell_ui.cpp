@@ -93,12 +93,17 @@ private slots:
         QTest::addColumn<QString>("shown");  // automation id of what the route shows
         QTest::addColumn<QString>("parent"); // what shows again after going back
         QTest::newRow("a route no module registered: its placeholder")
-            << "Incidents" << "Declare" << QVariantMap() << "route-Declare" << "incident-inbox-screen";
+            << "Incidents"
+            << "Declare" << QVariantMap() << "route-Declare"
+            << "incident-inbox-screen";
         QTest::newRow("a registered screen with parameters")
-            << "You" << "Console" << QVariantMap{{"title", "Billing"}, {"path", "/billing"}}
-            << "route-Console" << "route-Hub";
+            << "You"
+            << "Console" << QVariantMap{{"title", "Billing"}, {"path", "/billing"}} << "route-Console"
+            << "route-Hub";
         QTest::newRow("the first route of a tab without its screen yet")
-            << "Observe" << "Overview" << QVariantMap() << "route-Overview" << "";
+            << "Observe"
+            << "Overview" << QVariantMap() << "route-Overview"
+            << "";
     }
     void routesShowTheirScreenOrAPlaceholder() {
         QFETCH(QString, tab);
@@ -112,8 +117,8 @@ private slots:
         if (!core::RouteRegistry::instance().has(route)) {
             // The placeholder names the route and offers a way back.
             QVERIFY(waitFor("route-placeholder"));
-            QVERIFY(quick_driver::textOf(m_window, "route-placeholder", "title").contains(
-                core::routeTitle(route)));
+            QVERIFY(quick_driver::textOf(m_window, "route-placeholder", "title")
+                        .contains(core::routeTitle(route)));
         }
         if (parent.isEmpty())
             return;
@@ -123,11 +128,8 @@ private slots:
         QTRY_VERIFY(!find(QStringLiteral("stack-") + tab)->property("busy").toBool());
         click("btn-back");
         QVERIFY2(waitFor(parent), qPrintable(parent));
-        QCOMPARE(m_root->navigation()->currentRoute(tab), m_root->navigation()->stackRoutes(tab)
-                                                              .constFirst()
-                                                              .toMap()
-                                                              .value("name")
-                                                              .toString());
+        QCOMPARE(m_root->navigation()->currentRoute(tab),
+                 m_root->navigation()->stackRoutes(tab).constFirst().toMap().value("name").toString());
         // The screen left is gone with everything it held.
         QTRY_VERIFY(screen.isNull());
     }
@@ -151,7 +153,8 @@ private slots:
         click("inbox-link-notice");
         QTRY_VERIFY(!find("inbox-link-notice"));
         // It opens when it arrives.
-        m_sandbox->control("POST", "/__sandbox/incidents", QJsonObject{{"id", "al_later"}, {"title", "Later"}});
+        m_sandbox->control("POST", "/__sandbox/incidents",
+                           QJsonObject{{"id", "al_later"}, {"title", "Later"}});
         awaitTask(m_root->refresh()->refresh());
         QTRY_COMPARE(m_root->selection()->selectedKey(), QStringLiteral("alert:al_later"));
     }

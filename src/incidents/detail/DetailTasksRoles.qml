@@ -12,6 +12,7 @@ ColumnLayout {
     id: section
     required property IncidentDetailController controller
     readonly property bool idle: controller.busyAction.length === 0
+    readonly property var can: controller.can
     spacing: 10
 
     SectionLabel {
@@ -63,7 +64,7 @@ ColumnLayout {
                     objectName: "btn-toggle-task-" + itemId
                     Layout.fillWidth: true
                     implicitHeight: 44
-                    enabled: section.controller.can.tasks === true
+                    enabled: section.can.tasks === true
                     focusPolicy: Qt.StrongFocus
                     hoverEnabled: true
                     Accessible.role: Accessible.CheckBox
@@ -127,7 +128,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        visible: section.controller.can.tasks === true
+        visible: section.can.tasks === true
         spacing: 8
         FormField {
             Layout.fillWidth: true
@@ -150,7 +151,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        visible: section.controller.can.tasks === true
+        visible: section.can.tasks === true
         spacing: 8
         FormField {
             Layout.fillWidth: true

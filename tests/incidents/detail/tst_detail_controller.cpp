@@ -302,6 +302,9 @@ private slots:
             return false;
         };
         QVERIFY(!doneOf("task_3"));
+        // Ticks update the row in place: the list is never rebuilt under the pointer.
+        QSignalSpy rebuilt(m_ctrl->tasks(), &QAbstractItemModel::modelReset);
+        QSignalSpy rowChanged(m_ctrl->tasks(), &QAbstractItemModel::dataChanged);
         m_ctrl->toggleTask(QStringLiteral("task_3"));
         QVERIFY(doneOf("task_3")); // at once, before the answer
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -316,6 +319,8 @@ private slots:
         m_ctrl->toggleTask(QStringLiteral("task_4"));
         QTest::qWait(500);
         QVERIFY(doneOf("task_4"));
+        QCOMPARE(rowChanged.size(), 3);
+        QCOMPARE(rebuilt.size(), 0);
     }
 
     void sameRoleTwiceKeepsOnePillWithTheSecondAssignee() {

@@ -352,7 +352,8 @@ void IncidentDetailController::joinBridge() {
 }
 
 void IncidentDetailController::startBridge(const QString& provider) {
-    if (bridgeMode() != QLatin1String("start") || !bridgeProviders().contains(provider) || heldGone())
+    if (bridgeMode() != QLatin1String("start") || !bridgeProviders().contains(provider) || heldGone() ||
+        readOnly())
         return;
     Work work = [this, target = target(), provider](ActionRun run) -> QCoro::Task<> {
         const client::ConferenceBridge bridge =

@@ -424,6 +424,15 @@ private slots:
         QCOMPARE(m_ctrl->busyAction(), QString());
         QTest::qWait(200);
         QCOMPARE(m_sandbox->requestLog().size(), 0);
+
+        // A declared incident without a bridge: starting one changes the incident too.
+        hold(QStringLiteral("declared:inc_3011"));
+        QCOMPARE(m_ctrl->bridgeMode(), QStringLiteral("start"));
+        clearLog();
+        m_ctrl->startBridge(m_ctrl->bridgeProviderList().constFirst().toMap().value("id").toString());
+        QCOMPARE(m_ctrl->busyAction(), QString());
+        QTest::qWait(200);
+        QCOMPARE(m_sandbox->requestLog().size(), 0);
     }
 
     // The screen closes while an action is in flight: nothing touches it afterwards, and the host

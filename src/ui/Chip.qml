@@ -8,6 +8,9 @@ AbstractButton {
     property string label
     property bool selected: false
     property bool pressable: false
+    // The selected look: "solid" (primary fill) or "muted" (muted primary fill, primary text).
+    property string highlightStyle: "solid"
+    readonly property bool mutedHighlight: selected && highlightStyle === "muted"
     signal press()
 
     enabled: pressable
@@ -31,14 +34,16 @@ AbstractButton {
 
     background: Rectangle {
         radius: height / 2
-        color: control.selected ? Theme.colors.primary : Theme.colors.surface
+        color: control.mutedHighlight ? Theme.colors.primaryMuted
+             : control.selected ? Theme.colors.primary : Theme.colors.surface
         border.width: control.visualFocus ? 2 : 1
         border.color: control.selected || control.visualFocus ? Theme.colors.primary : Theme.colors.border
     }
 
     contentItem: Text {
         text: control.label
-        color: control.selected ? Theme.colors.onPrimary : Theme.colors.textPrimary
+        color: control.mutedHighlight ? Theme.colors.primary
+             : control.selected ? Theme.colors.onPrimary : Theme.colors.textPrimary
         font.pixelSize: Tokens.fontCaption
         font.weight: Font.Bold
         maximumLineCount: 1

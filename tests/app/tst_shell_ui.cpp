@@ -101,8 +101,8 @@ private slots:
             << "Console" << QVariantMap{{"title", "Billing"}, {"path", "/billing"}} << "route-Console"
             << "route-Hub";
         QTest::newRow("the first route of a tab without its screen yet")
-            << "Observe"
-            << "Overview" << QVariantMap() << "route-Overview"
+            << "You"
+            << "Hub" << QVariantMap() << "route-Hub"
             << "";
     }
     void routesShowTheirScreenOrAPlaceholder() {

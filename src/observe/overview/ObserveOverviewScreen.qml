@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Layouts
+import Tollvane.Ui
+import Tollvane.Observe.Overview
+
+// The Observe tab's hub: the request snapshot, every Observe screen, the quick hubs and, with an
+// incident selected, shortcuts scoped to it.
+Screen {
+    id: screen
+    property var routeParams: ({})
+    property string routeTab
+    objectName: "observe-overview-screen"
+    refreshable: true
+    refreshing: controller.refreshing
+    onRefresh: controller.refresh()
+    Accessible.name: "Observe"
+
+    ObserveOverviewController {
+        id: controller
+        incidentScoped: screen.routeParams.scope === "incident"
+    }
+    Component.onCompleted: controller.start()
+
+    ScreenHeader {
+        Layout.fillWidth: true
+        compact: true
+        title: "Observe"
+        subtitle: "Metrics, logs, and service health in one place."
+    }
+
+    ResponsiveColumns {
+        Layout.fillWidth: true
+        primary: OverviewPrimaryColumn { controller: controller }
+        secondary: OverviewSecondaryColumn { controller: controller }
+    }
+}

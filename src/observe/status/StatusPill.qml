@@ -1,0 +1,22 @@
+import QtQuick
+import Tollvane.Ui
+
+// A small tinted pill: success or danger.
+Rectangle {
+    id: pill
+    property string text
+    property bool good: true
+    readonly property color toneColor: good ? Theme.colors.success : Theme.colors.danger
+    implicitWidth: label.implicitWidth + 16
+    implicitHeight: label.implicitHeight + 6
+    radius: height / 2
+    color: Qt.alpha(toneColor, 0.15)
+    Text {
+        id: label
+        anchors.centerIn: parent
+        text: pill.text
+        color: pill.toneColor
+        font.pixelSize: Tokens.fontCaption
+        font.weight: Font.Bold
+    }
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Tollvane.Observe.Telemetry
+
+// The Logs route, in the Observe stack and in the Incidents stack (scoped to the incident).
+TelemetryPreviewScreen {
+    kind: "logs"
+}

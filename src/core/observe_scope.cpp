@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+#include <vector>
+
 namespace tollvane::core::observe {
 
 QString labelRangeMinutes(int minutes) {
@@ -118,7 +121,7 @@ QSet<QString> words(const QString& text) {
     return QSet<QString>(parts.cbegin(), parts.cend());
 }
 
-bool anyOf(const QSet<QString>& have, std::initializer_list<const char*> keys) {
+bool anyOf(const QSet<QString>& have, const std::vector<const char*>& keys) {
     for (const char* key : keys) {
         const QString word = QString::fromLatin1(key);
         if (have.contains(word) || have.contains(word + QLatin1Char('s')))
@@ -133,8 +136,8 @@ HubTarget routeForHub(const QString& id, const QString& title, const QString& pa
     const QSet<QString> idWords = words(id);
     const QSet<QString> pathWords = words(path);
     struct Rule {
-        std::initializer_list<const char*> idKeys;
-        std::initializer_list<const char*> pathKeys;
+        std::vector<const char*> idKeys;
+        std::vector<const char*> pathKeys;
         const char* route;
     };
     static const Rule rules[] = {

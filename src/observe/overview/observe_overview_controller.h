@@ -81,7 +81,7 @@ public:
     // The incident context's rows.
     Q_INVOKABLE bool openIncidentTelemetry(const QString& route);
     Q_INVOKABLE void openIncidentDetail();
-    Q_INVOKABLE static QString featureIcon(const QString& key) { return obsFeatureIconSource(key); }
+    Q_INVOKABLE QString featureIcon(const QString& key) const { return obsFeatureIconSource(key); }
 
 signals:
     void scopeChanged();

@@ -10,7 +10,7 @@ Rectangle {
     implicitWidth: label.implicitWidth + 16
     implicitHeight: label.implicitHeight + 6
     radius: height / 2
-    color: Qt.alpha(toneColor, 0.15)
+    color: Theme.colors.tint(toneColor, 0x26)
     Text {
         id: label
         anchors.centerIn: parent

@@ -26,7 +26,9 @@ Column {
         lineHeight: 18
         wrapMode: Text.WrapAnywhere
         textFormat: Text.PlainText
+        // Takes the press, so the card around it does not toggle as well.
         TapHandler {
+            gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: view.shortened ? (view.full = !view.full) : view.copyRequested()
             onLongPressed: view.copyRequested()
         }
@@ -37,6 +39,7 @@ Column {
         color: Theme.colors.primary
         font.pixelSize: Tokens.fontCaption
         TapHandler {
+            gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: view.full ? view.copyRequested() : (view.full = true)
             onLongPressed: view.copyRequested()
         }

@@ -307,7 +307,7 @@ DrillDownScaffold {
                     radius: height / 2
                     implicitWidth: pill.implicitWidth + 16
                     implicitHeight: pill.implicitHeight + 6
-                    color: Qt.alpha(card.errorCount > 0 ? Theme.colors.danger : Theme.colors.primary, 0.14)
+                    color: Theme.colors.tint(card.errorCount > 0 ? Theme.colors.danger : Theme.colors.primary, 0x24)
                     Text {
                         id: pill
                         anchors.centerIn: parent

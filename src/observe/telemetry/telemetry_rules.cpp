@@ -49,7 +49,10 @@ QString formatLogMessagePreview(const QString& text, int limit) {
 }
 
 bool isShortened(const QString& message) {
-    return message.trimmed().size() > formatLogMessagePreview(message).size();
+    // A cut message is shortened even when the ellipsis makes its preview as long as the message
+    // (241 characters): otherwise its end could never be read.
+    const qsizetype length = message.trimmed().size();
+    return length > LOG_PREVIEW_LIMIT || length > formatLogMessagePreview(message).size();
 }
 
 bool severityPasses(const QString& severity, const QString& level) {

@@ -16,7 +16,7 @@ inline constexpr double SLOW_SPAN_MS = 500;
 
 // "[K8s {kind}] {name}" for a resource object, else the message, cut at the limit with "…".
 QString formatLogMessagePreview(const QString& text, int limit = LOG_PREVIEW_LIMIT);
-// The trimmed message is longer than its preview.
+// The trimmed message is longer than its preview, or was cut at the limit.
 bool isShortened(const QString& message);
 
 // level: "all", "error", "warn", "info".

@@ -116,7 +116,8 @@ private slots:
         click("span-0");
         QVERIFY(waitFor("btn-traces-copy-id"));
         shoot(QStringLiteral("traces"));
-        QCOMPARE(quick_driver::textOf(m_window, "btn-back", "text").isEmpty(), false);
+        QCOMPARE(quick_driver::textOf(m_window, "traces-preview-screen", "backLabel"),
+                 QStringLiteral("Observe"));
     }
 
     void incidentLogsAndBackToTheIncident() {
@@ -168,22 +169,21 @@ private slots:
 
         QVERIFY(m_root->navigation()->navigate(QStringLiteral("Observe"), QStringLiteral("Cascades")));
         QVERIFY(waitFor("cascades-screen"));
-        QTRY_VERIFY_WITH_TIMEOUT(!find("cascades-empty"), 10000);
         QQuickItem* list = find("cascades-screen");
         QVERIFY(list);
-        // The first cascade card, whatever its id.
+        // The first cascade card, whatever its id ("cascade-{id}").
         QString firstCard;
         std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
             if (!firstCard.isEmpty())
                 return;
             if (item->objectName().startsWith(QStringLiteral("cascade-")) && item->isVisible() &&
-                item->objectName() != QStringLiteral("cascades-screen") &&
-                !item->objectName().startsWith(QStringLiteral("cascades-")))
+                item->width() > 0)
                 firstCard = item->objectName();
             for (QQuickItem* child : item->childItems())
                 walk(child);
         };
         QTRY_VERIFY_WITH_TIMEOUT((walk(list), !firstCard.isEmpty()), 10000);
+        QVERIFY(!find("cascades-empty"));
         click(firstCard);
         QVERIFY(waitFor("btn-cascades-inspect-logs"));
         shoot(QStringLiteral("cascades"));

@@ -23,13 +23,14 @@ private slots:
             << exact + QLatin1Char('b') << exact + QStringLiteral("…") << true;
         QTest::newRow("short message untrimmed") << "  disk full  "
                                                  << "  disk full  " << false;
+        // A resource summary is shorter than its object: the object is one press away.
         QTest::newRow("k8s generateName") << R"({"kind":"Pod","metadata":{"generateName":"web-7f9c-"}})"
-                                          << "[K8s Pod] web-7f9c" << false;
+                                          << "[K8s Pod] web-7f9c" << true;
         QTest::newRow("k8s null kind") << R"({"kind":null})"
                                        << "[K8s Object] resource" << false;
         QTest::newRow("k8s name wins")
             << R"({"kind":"Deployment","metadata":{"name":"api","generateName":"x-"}})"
-            << "[K8s Deployment] api" << false;
+            << "[K8s Deployment] api" << true;
         const QString broken = QStringLiteral("{\"kind\": broken ") + QString(240, QLatin1Char('x'));
         QTest::newRow("invalid json falls back to truncation")
             << broken << broken.left(240) + QStringLiteral("…") << true;

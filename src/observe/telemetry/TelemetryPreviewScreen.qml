@@ -41,11 +41,12 @@ DrillDownScaffold {
 
     readonly property bool active: visible && StackView.status !== StackView.Inactive
 
+    function filterFieldOf(header: var): var { return header ? header.filterField : null; }
     function focusFilter() {
         list.positionViewAtBeginning();
-        const header = list.headerItem;
-        if (header)
-            header.filterField.input.forceActiveFocus();
+        const field = filterFieldOf(list.headerItem);
+        if (field)
+            field.input.forceActiveFocus();
     }
     function step(delta) {
         const next = Math.max(0, Math.min(list.count - 1, list.currentIndex + delta));

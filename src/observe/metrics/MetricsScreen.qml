@@ -1,4 +1,6 @@
-pragma ComponentBehavior: Bound
+// The sparkline cards are components that ResponsiveColumns creates, which a bound component may
+// not be; qmllint 6.4 cannot follow this file's ids into its delegates.
+// qmllint disable unqualified
 import QtQuick
 import QtQuick.Layouts
 import Tollvane.Ui

@@ -39,7 +39,8 @@ DrillDownScaffold {
     }
     Component.onCompleted: controller.start()
 
-    readonly property bool active: visible && StackView.status !== StackView.Inactive
+    // Shown and on top of its stack (or outside any stack).
+    readonly property bool active: visible && (StackView.view === null || StackView.status === StackView.Active)
 
     function filterFieldOf(header: var): var { return header ? header.filterField : null; }
     function focusFilter() {

@@ -23,22 +23,22 @@ Rectangle {
         y: 12
         width: card.width - 24
         spacing: 8
-        RowLayout {
+        Text {
             Layout.fillWidth: true
-            Text {
-                Layout.fillWidth: true
-                text: card.title
-                color: Theme.colors.textPrimary
-                font.pixelSize: Tokens.fontBody
-                font.weight: Font.Bold
-                elide: Text.ElideRight
-            }
-            Text {
-                objectName: card.sparkId + "-header"
-                text: card.header
-                color: Theme.colors.textMuted
-                font.pixelSize: Tokens.fontCaption
-            }
+            text: card.title
+            color: Theme.colors.textPrimary
+            font.pixelSize: Tokens.fontBody
+            font.weight: Font.Bold
+            elide: Text.ElideRight
+        }
+        Text {
+            objectName: card.sparkId + "-header"
+            Layout.fillWidth: true
+            Layout.topMargin: -4
+            text: card.header
+            color: Theme.colors.textMuted
+            font.pixelSize: Tokens.fontCaption
+            wrapMode: Text.Wrap
         }
         Sparkline {
             objectName: card.bars.length > 0 ? card.sparkId : card.sparkId + "-empty"

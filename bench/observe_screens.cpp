@@ -11,7 +11,6 @@
 // controller until the first frame that shows it is drawn. Target: under 16 ms.
 
 #include <app_context.h>
-#include <feature_modules.h>
 #include <key_value_store.h>
 #include <lifetime.h>
 #include <metrics_controller.h>
@@ -29,6 +28,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +36,12 @@
 #include <malloc.h>
 #include <numeric>
 #include <vector>
+
+// Only the modules of the two screens.
+Q_IMPORT_QML_PLUGIN(Tollvane_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_Observe_TelemetryPlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_Observe_MetricsPlugin)
 
 using namespace tollvane;
 
@@ -151,7 +157,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    registerFeatureModules();
 
     int frames = 300;
     int step = 30;
@@ -200,11 +205,10 @@ int main(int argc, char** argv) {
     const double rssStart = rssMiB();
     QQmlApplicationEngine engine;
     ui::prepareEngine(engine);
-    QQuickWindow* window =
-        load(engine,
-             "import QtQuick\nimport Tollvane.Observe.Telemetry\n"
-             "Window { LogsPreviewScreen { objectName: \"bench-logs\"; anchors.fill: parent } }",
-             size);
+    QQuickWindow* window = load(engine,
+                                "import QtQuick\nimport Tollvane.Observe.Telemetry\n"
+                                "Window { LogsPreviewScreen { anchors.fill: parent } }",
+                                size);
     if (!window) {
         std::fprintf(stderr, "the logs preview did not load\n");
         return 1;

@@ -1,5 +1,100 @@
-# Build-time helpers shared by every library of the program.
+# Build-time helpers shared by every library of the program. Included after find_package(Qt6 ...).
+#
+# Precompiled headers (option TOLLVANE_PRECOMPILED_HEADERS, off by default)
+#   One precompiled header of the Qt, QCoro and standard headers nearly every file includes is built
+#   once (target tollvane_pch) and reused by every library, plugin, generated QML cache file and
+#   program and test: tollvane_precompile_qt(<target>) (tollvane_add_test calls it for every test).
+#
+#   gcc uses a precompiled header only when every macro defined on the command line when it was
+#   built is defined the same way where it is used (other macros may be added as long as the headers
+#   never mention them). The donor target therefore links only Qt6::Core (QT_CORE_LIB, which every
+#   user has) and takes the other modules' include folders without their QT_<MODULE>_LIB macros. gcc
+#   warns (-Winvalid-pch, on by CMake) when it cannot use the header and falls back to parsing it.
+#
+# ccache: precompiled-header users are cached only with the sloppiness below; it is passed through
+# the compiler launcher so direct cmake/ninja calls get it as well as the scripts.
 
-# tollvane_precompile_qt(<target>): the Qt headers every module includes, compiled once per target.
+# --- ccache -----------------------------------------------------------------------------------------
+option(TOLLVANE_PRECOMPILED_HEADERS "Reuse one precompiled header of the Qt headers in every target" OFF)
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM AND TOLLVANE_PRECOMPILED_HEADERS)
+  set(CMAKE_CXX_COMPILER_LAUNCHER
+      ${CMAKE_COMMAND} -E env
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      ${CCACHE_PROGRAM})
+elseif(CCACHE_PROGRAM)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+# --- linker -------------------------------------------------------------------------------------------
+# mold (scripts/deps.sh installs it) links the many Debug and sanitizer executables several times
+# faster than the default linker. TOLLVANE_LINKER=default keeps the toolchain's own.
+set(TOLLVANE_LINKER "mold" CACHE STRING "Linker passed to -fuse-ld= (mold, lld, gold or default)")
+if(NOT TOLLVANE_LINKER STREQUAL "default")
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=${TOLLVANE_LINKER})
+  check_cxx_source_compiles("int main() { return 0; }" TOLLVANE_HAVE_LINKER_${TOLLVANE_LINKER})
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(TOLLVANE_HAVE_LINKER_${TOLLVANE_LINKER})
+    add_link_options(-fuse-ld=${TOLLVANE_LINKER})
+  else()
+    message(STATUS "Linker ${TOLLVANE_LINKER} not usable; keeping the default linker")
+  endif()
+endif()
+
+# --- precompiled headers ----------------------------------------------------------------------------
+set(TOLLVANE_PCH_HEADERS
+  <algorithm> <cmath> <functional> <limits> <memory> <optional> <type_traits> <utility> <vector>
+  <QtCore/QByteArray> <QtCore/QCoreApplication> <QtCore/QDateTime> <QtCore/QDebug> <QtCore/QHash>
+  <QtCore/QJsonArray> <QtCore/QJsonDocument> <QtCore/QJsonObject> <QtCore/QJsonValue> <QtCore/QList>
+  <QtCore/QAbstractListModel> <QtCore/QObject> <QtCore/QPointer> <QtCore/QRegularExpression>
+  <QtCore/QString> <QtCore/QStringList> <QtCore/QTimer> <QtCore/QUrl> <QtCore/QVariant>
+  <QtCore/QVariantMap>
+  <QtGui/QGuiApplication>
+  <QtNetwork/QNetworkAccessManager> <QtNetwork/QNetworkReply>
+  <QtQml/qqmlregistration.h> <QtQml/QQmlEngine> <QtQml/QQmlComponent> <QtQml/QQmlContext>
+  <QtQml/QJSEngine> <QtQml/QJSValue> <QtQml/qjsprimitivevalue.h> <QtQml/qqmlprivate.h>
+  <QtQuick/QQuickItem> <QtQuick/QQuickWindow>
+  <QCoroTask>)
+
+# The include folders of the modules in the header above, without their usage requirements.
+set(TOLLVANE_PCH_MODULES Qt6::Gui Qt6::Network Qt6::Qml Qt6::QmlIntegration Qt6::QmlModels Qt6::Quick
+                         Qt6::OpenGL QCoro6::Core QCoro6::Coro QCoro6::Network)
+
+# tollvane_pch_donor(<target> <header>... [LIBS <targets...>]): an object library that only builds
+# the precompiled header for others to reuse.
+function(tollvane_pch_donor target)
+  cmake_parse_arguments(D "" "" "LIBS" ${ARGN})
+  set(stub ${CMAKE_CURRENT_BINARY_DIR}/${target}_stub.cpp)
+  file(CONFIGURE OUTPUT ${stub} CONTENT "// Object of the precompiled-header donor ${target}.\n")
+  add_library(${target} OBJECT ${stub})
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF POSITION_INDEPENDENT_CODE ON)
+  target_link_libraries(${target} PRIVATE Qt6::Core ${D_LIBS})
+  foreach(module IN LISTS TOLLVANE_PCH_MODULES)
+    if(TARGET ${module})
+      target_include_directories(${target} SYSTEM PRIVATE $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
+    endif()
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${D_UNPARSED_ARGUMENTS})
+endfunction()
+
+if(TOLLVANE_PRECOMPILED_HEADERS)
+  tollvane_pch_donor(tollvane_pch ${TOLLVANE_PCH_HEADERS})
+endif()
+
+# tollvane_precompile_qt(<target>): the Qt headers every module includes, compiled once for all.
+# For a QML module, its plugin, plugin initialiser and generated QML cache code are included.
 function(tollvane_precompile_qt target)
+  if(NOT TOLLVANE_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  foreach(t ${target} ${target}plugin ${target}plugin_init ${target}_qmlcache)
+    if(TARGET ${t})
+      get_target_property(own ${t} PRECOMPILE_HEADERS)
+      get_target_property(reused ${t} PRECOMPILE_HEADERS_REUSE_FROM)
+      if(NOT own AND NOT reused)
+        target_precompile_headers(${t} REUSE_FROM tollvane_pch)
+      endif()
+    endif()
+  endforeach()
 endfunction()

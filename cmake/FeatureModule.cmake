@@ -108,4 +108,5 @@ void registerFeatureModules() {
   target_include_directories(tollvane_features PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(tollvane_features PUBLIC ${targets} tollvane_core tollvane_coreplugin
                                                  tollvane_ui tollvane_uiplugin Qt6::Qml)
+  tollvane_precompile_qt(tollvane_features)
 endfunction()

@@ -53,7 +53,8 @@ void settle(int ms) {
 // Parameters a route needs to show something real.
 QVariantMap paramsFor(const QString& route) {
     if (route == QLatin1String(core::routes::Console))
-        return {{QStringLiteral("title"), QStringLiteral("Billing")}, {QStringLiteral("path"), QStringLiteral("/billing")}};
+        return {{QStringLiteral("title"), QStringLiteral("Billing")},
+                {QStringLiteral("path"), QStringLiteral("/billing")}};
     if (route == QLatin1String(core::routes::Web))
         return {{QStringLiteral("title"), QStringLiteral("Status")},
                 {QStringLiteral("uri"), QStringLiteral("https://status.vesperline.example/")}};
@@ -99,8 +100,9 @@ int main(int argc, char** argv) {
     g_engine = &engine;
     ui::prepareEngine(engine);
     engine.load(QUrl(QStringLiteral("qrc:/Tollvane/App/Main.qml")));
-    auto* window = engine.rootObjects().isEmpty() ? nullptr
-                                                  : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    auto* window = engine.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     if (!window)
         return 1;
     window->resize(1280, 840);
@@ -113,7 +115,8 @@ int main(int argc, char** argv) {
     auto inbox = [&] {
         for (const core::TabInfo& tab : core::navigationTabs())
             navigation.navigate(tab.name, core::stackRoutesOfTab(tab.name).value(0));
-        navigation.navigate(QString::fromLatin1(core::routes::Incidents), QString::fromLatin1(core::routes::Inbox));
+        navigation.navigate(QString::fromLatin1(core::routes::Incidents),
+                            QString::fromLatin1(core::routes::Inbox));
         settle(settleMs);
     };
     inbox();

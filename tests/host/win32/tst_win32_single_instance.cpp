@@ -194,6 +194,28 @@ TEST_CASE(startMakesThePrimaryOrHandsOver) {
     CHECK_EQ(received[0], "C:\\\0tollvane.exe"s);
 }
 
+TEST_CASE(aWindowThatRefusesTheHandOverLeavesTheStartUnreachable) {
+    // A window under the instance's names that answers FALSE, as a primary does to what it refuses.
+    const std::wstring id = uniqueIdentifier();
+    const InstanceNames names = instanceNames(id);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        return message == WM_COPYDATA ? FALSE : DefWindowProcW(hwnd, message, wParam, lParam);
+    };
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = names.windowClass.c_str();
+    REQUIRE(RegisterClassExW(&windowClass));
+    const HWND window = CreateWindowExW(0, names.windowClass.c_str(), names.windowTitle.c_str(), 0, 0, 0, 0,
+                                        0, HWND_MESSAGE, nullptr, windowClass.hInstance, nullptr);
+    REQUIRE(window != nullptr);
+    const ForwardResult result = SingleInstance(id).forward("C:\\");
+    CHECK(result.role == Role::Unreachable);
+    CHECK(result.problem.find("refused") != std::string::npos);
+    DestroyWindow(window);
+    UnregisterClassW(names.windowClass.c_str(), windowClass.hInstance);
+}
+
 TEST_CASE(aPrimaryThatDiedLeavesTheInstanceFree) {
     const std::wstring id = uniqueIdentifier();
     {

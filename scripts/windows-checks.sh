@@ -41,7 +41,7 @@ run_win32() {
   local started
   started=$(now_ms)
   if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$source/tests/host/win32" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    cmake -S "$source/tests/host/win32" -B "$build" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$source/cmake/toolchains/mingw-w64.cmake" >/dev/null
   fi
   cmake --build "$build"

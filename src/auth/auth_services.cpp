@@ -1,7 +1,6 @@
 #include "auth_services.h"
 
 #include <app_context.h>
-#include <client_errors.h>
 #include <secure_store.h>
 
 #include <QDateTime>
@@ -43,17 +42,14 @@ const std::optional<PendingSecondFactor>& pendingSecondFactor() {
     return secondFactor();
 }
 
-QString failureMessage(const std::exception_ptr& error, const QString& fallback) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const client::ClientError& failure) {
-        return failure.message().isEmpty() ? fallback : failure.message();
-    } catch (const std::exception& failure) {
-        const QString message = QString::fromUtf8(failure.what());
-        return message.isEmpty() ? fallback : message;
-    } catch (...) {
-        return fallback;
-    }
+quint64 sessionScope() {
+    core::AppContext* root = authRoot();
+    return root ? root->session()->scope() : 0;
+}
+
+bool signInStillWanted(quint64 scope) {
+    core::AppContext* root = authRoot();
+    return root && !root->session()->signedIn() && root->session()->scope() == scope;
 }
 
 } // namespace tollvane::auth

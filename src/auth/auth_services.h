@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <exception>
 #include <functional>
 #include <optional>
 
@@ -36,7 +35,10 @@ struct PendingSecondFactor {
 void setPendingSecondFactor(std::optional<PendingSecondFactor> pending);
 const std::optional<PendingSecondFactor>& pendingSecondFactor();
 
-// The failure's message for the user, or `fallback` when it carries none.
-QString failureMessage(const std::exception_ptr& error, const QString& fallback);
+// The root's session scope now (0 without a root). A sign-in answer is taken only while the scope
+// its request left in still holds and nobody is signed in: a late answer never replaces a newer
+// session nor undoes a sign-out.
+quint64 sessionScope();
+bool signInStillWanted(quint64 scope);
 
 } // namespace tollvane::auth

@@ -1,22 +1,26 @@
 #pragma once
 
+#include <action_runner.h>
+
 #include <QCoroTask>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
 namespace tollvane::auth {
 
-// The two-factor screen: an authenticator or recovery code for the pending MFA token.
+// The two-factor screen: an authenticator or recovery code for the pending MFA token. The verify
+// action runs on the screen's action runner, which holds the busy mark and the error.
 class MfaController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString email READ email CONSTANT)
-    Q_PROPERTY(QString code READ code WRITE setCode NOTIFY changed)
-    Q_PROPERTY(bool recoveryMode READ recoveryMode NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(bool canVerify READ canVerify NOTIFY changed)
-    Q_PROPERTY(QString prompt READ prompt NOTIFY changed)
+    Q_PROPERTY(QString email READ email CONSTANT FINAL)
+    Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged FINAL)
+    Q_PROPERTY(bool recoveryMode READ recoveryMode NOTIFY recoveryModeChanged FINAL)
+    Q_PROPERTY(QString prompt READ prompt NOTIFY recoveryModeChanged FINAL)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged FINAL)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged FINAL)
+    // Fires only when its value changed.
+    Q_PROPERTY(bool canVerify READ canVerify NOTIFY canVerifyChanged FINAL)
 
 public:
     explicit MfaController(QObject* parent = nullptr);
@@ -25,11 +29,14 @@ public:
     QString code() const { return m_code; }
     void setCode(const QString& value);
     bool recoveryMode() const { return m_recovery; }
-    QString error() const { return m_error; }
-    bool busy() const { return m_busy; }
-    bool canVerify() const { return !m_busy && !m_code.trimmed().isEmpty(); }
+    QString error() const { return m_runner.errorMessage(); }
+    bool busy() const { return m_runner.busy(); }
+    bool canVerify() const { return !busy() && !m_code.trimmed().isEmpty(); }
     QString prompt() const;
 
+    // Ends when the verification has ended (at once when it was refused). A session the service
+    // granted is handed to the root even when the screen has gone meanwhile, while the second
+    // factor it answers is still the pending one and nobody signed in or out since.
     QCoro::Task<> verifyTask();
     Q_INVOKABLE void verify();
     Q_INVOKABLE void toggleRecoveryMode();
@@ -37,15 +44,21 @@ public:
     Q_INVOKABLE void cancel();
 
 signals:
-    void changed();
+    void codeChanged();
+    void recoveryModeChanged();
+    void errorChanged();
+    void busyChanged();
+    void canVerifyChanged();
 
 private:
+    void updateCanVerify();
+
     QString m_mfaToken;
     QString m_email;
     QString m_code;
     bool m_recovery = false;
-    QString m_error;
-    bool m_busy = false;
+    bool m_canVerify = false;
+    core::ActionRunner m_runner;
 };
 
 } // namespace tollvane::auth

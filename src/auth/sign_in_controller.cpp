@@ -4,11 +4,10 @@
 #include "sign_in_links.h"
 
 #include <app_context.h>
-#include <lifetime.h>
 #include <link_trust.h>
 #include <secure_store.h>
 
-#include <QPointer>
+#include <utility>
 
 namespace tollvane::auth {
 
@@ -21,6 +20,87 @@ std::optional<PendingMobileSso>& pendingSsoSlot() {
 
 const char SSO_MISMATCH_TEXT[] =
     "Sign-in session expired or did not match this device. Please start SSO sign-in again.";
+const char SECOND_FACTOR_TEXT[] = "Two-factor verification required.";
+
+// Busy keys of the screen's actions.
+const char EMAIL_KEY[] = "email";
+const char SEND_CODE_KEY[] = "sendCode";
+const char VERIFY_CODE_KEY[] = "verifyCode";
+const char PASSWORD_KEY[] = "password";
+const char START_SSO_KEY[] = "startSso";
+const char COMPLETE_SSO_KEY[] = "completeSso";
+
+bool isSsoKey(const QString& key) {
+    return key == QLatin1String(START_SSO_KEY) || key == QLatin1String(COMPLETE_SSO_KEY);
+}
+
+// A session signs in at the root, an MFA token opens the two-factor screen; an answer with neither
+// fails with the fixed text. Nothing happens once someone signed in or out since `scope`.
+void takeOutcome(const client::AuthOutcome& outcome, const QString& fallbackEmail, quint64 scope) {
+    if (!signInStillWanted(scope))
+        return;
+    const QString email =
+        outcome.user && !outcome.user->email.isEmpty() ? outcome.user->email : fallbackEmail;
+    core::AppContext* root = authRoot();
+    if (outcome.status == QLatin1String("signed_in") && outcome.sessionToken &&
+        !outcome.sessionToken->isEmpty()) {
+        root->signInCompleted(*outcome.sessionToken, email);
+        return;
+    }
+    if (outcome.status == QLatin1String("mfa_required") && outcome.mfaToken && !outcome.mfaToken->isEmpty()) {
+        setPendingSecondFactor(PendingSecondFactor{*outcome.mfaToken, email});
+        root->gates()->setPendingMfa(email);
+        return;
+    }
+    throw core::ActionError(QString::fromLatin1(SECOND_FACTOR_TEXT));
+}
+
+// The coroutines below touch no screen: they run to their end even when the screen has gone.
+
+QCoro::Task<> requestCode(QString email) {
+    co_await authRoot()->client().requestLoginCode(email);
+    co_await savePendingSignIn(email);
+}
+
+QCoro::Task<> signInWithCode(QString email, QString code, quint64 scope) {
+    const client::AuthOutcome outcome = co_await authRoot()->client().verifyLoginCode(email, code);
+    if (outcome.status == QLatin1String("signed_in") && outcome.sessionToken)
+        core::runDetached(clearPendingSignIn());
+    takeOutcome(outcome, email, scope);
+}
+
+QCoro::Task<> signInWithPassword(QString email, QString password, quint64 scope) {
+    const client::AuthOutcome outcome = co_await authRoot()->client().signInWithPassword(email, password);
+    takeOutcome(outcome, email, scope);
+}
+
+// The pending single sign-on the ticket answers, taken out of the store (whether it matches or not).
+QCoro::Task<PendingMobileSso> takePendingSso(core::SsoTicketDeepLink link) {
+    const std::optional<PendingMobileSso> pending = co_await loadPendingMobileSso();
+    const SsoCallbackValidation validation = validatePendingSsoCallback(link, pending, authNow());
+    co_await clearPendingMobileSso();
+    if (std::holds_alternative<SsoCallbackFailure>(validation))
+        throw core::ActionError(QString::fromLatin1(SSO_MISMATCH_TEXT));
+    co_return std::get<PendingMobileSso>(validation);
+}
+
+QCoro::Task<> exchangeTicket(core::SsoTicketDeepLink link, PendingMobileSso record, quint64 scope) {
+    client::SsoExchangeRequest request;
+    request.ticket = link.ticket;
+    request.codeVerifier = record.codeVerifier;
+    request.state = link.state;
+    const client::AuthOutcome outcome = co_await authRoot()->client().exchangeMobileSsoTicket(request);
+    takeOutcome(outcome, record.email, scope);
+}
+
+// The generator's failure keeps its own text on the screen.
+PkceSession newPkceSession(const QString& email, const QString& provider) {
+    try {
+        return createPkceSession(email, provider, authNow());
+    } catch (const std::exception& failure) {
+        throw core::ActionError(QString::fromUtf8(failure.what()));
+    }
+}
 
 } // namespace
 
@@ -76,8 +156,21 @@ QCoro::Task<> clearPendingSignIn() {
 }
 
 SignInController::SignInController(QObject* parent) : QObject(parent) {
+    m_showCredentials = showCredentials();
+    m_primaryEnabled = primaryEnabled();
+    connect(&m_runner, &core::ActionRunner::busyKeyChanged, this, [this] {
+        emit busyChanged();
+        updateDerived();
+    });
+    connect(&m_runner, &core::ActionRunner::errorMessageChanged, this, &SignInController::errorChanged);
+    connect(&m_runner, &core::ActionRunner::successMessageChanged, this, &SignInController::infoChanged);
+    // After the run's messages are set, and never from inside the run.
+    connect(&m_runner, &core::ActionRunner::finished, this, &SignInController::takeHeldTicket,
+            Qt::QueuedConnection);
     connect(&SignInLinks::instance(), &SignInLinks::linkArrived, this, &SignInController::handleLink);
 }
+
+SignInController::~SignInController() = default;
 
 void SignInController::takeStartLink() {
     const QString link = SignInLinks::instance().takeInitialLink();
@@ -85,13 +178,20 @@ void SignInController::takeStartLink() {
         handleLink(link);
 }
 
-SignInController::~SignInController() = default;
+bool SignInController::busy() const {
+    return m_runner.busy() && !isSsoKey(m_runner.busyKey());
+}
+
+bool SignInController::ssoBusy() const {
+    return isSsoKey(m_runner.busyKey());
+}
 
 void SignInController::setEmail(const QString& value) {
     if (m_email == value)
         return;
     m_email = value;
-    emit changed();
+    emit emailChanged();
+    updateDerived();
 }
 
 void SignInController::setCode(const QString& value) {
@@ -99,14 +199,71 @@ void SignInController::setCode(const QString& value) {
     if (m_code == limited)
         return;
     m_code = limited;
-    emit changed();
+    emit codeChanged();
+    updateDerived();
 }
 
 void SignInController::setPassword(const QString& value) {
     if (m_password == value)
         return;
     m_password = value;
-    emit changed();
+    emit passwordChanged();
+    updateDerived();
+}
+
+void SignInController::setStep(SignInStep step) {
+    if (m_step == step)
+        return;
+    m_step = step;
+    emit stepChanged();
+    updateDerived();
+}
+
+void SignInController::setMode(AuthMode mode) {
+    if (m_mode == mode)
+        return;
+    m_mode = mode;
+    emit authModeChanged();
+    updateDerived();
+}
+
+void SignInController::setCodeSent(bool sent) {
+    if (m_codeSent == sent)
+        return;
+    m_codeSent = sent;
+    emit codeSentChanged();
+    updateDerived();
+}
+
+void SignInController::setPolicy(const SignInPolicy& policy) {
+    if (m_policy == policy)
+        return;
+    m_policy = policy;
+    emit policyChanged();
+    updateDerived();
+}
+
+void SignInController::setBreakGlassOpen(bool open) {
+    if (m_breakGlassOpen == open)
+        return;
+    m_breakGlassOpen = open;
+    emit breakGlassOpenChanged();
+    updateDerived();
+}
+
+void SignInController::clearError() {
+    m_runner.showSuccess(m_runner.successMessage());
+}
+
+void SignInController::updateDerived() {
+    if (const bool shown = showCredentials(); shown != m_showCredentials) {
+        m_showCredentials = shown;
+        emit showCredentialsChanged();
+    }
+    if (const bool enabled = primaryEnabled(); enabled != m_primaryEnabled) {
+        m_primaryEnabled = enabled;
+        emit primaryEnabledChanged();
+    }
 }
 
 QString SignInController::enforcedText() const {
@@ -123,254 +280,213 @@ bool SignInController::primaryEnabled() const {
     in.code = m_code;
     in.password = m_password;
     in.codeSent = m_codeSent;
-    in.busy = m_busy;
-    in.ssoBusy = m_ssoBusy;
+    in.busy = busy();
+    in.ssoBusy = ssoBusy();
     return primaryButtonEnabled(in);
 }
 
-void SignInController::setError(const QString& value) {
-    m_error = value;
-    emit changed();
+// ---------------------------------------------------------------- actions
+//
+// A work touches the screen only before its first await or after an await through run.guard(),
+// which ends the work when the screen has gone.
+
+std::optional<SignInController::Action> SignInController::continueWithEmailAction() {
+    if (!emailValid())
+        return std::nullopt;
+    const QString email = m_email.trimmed();
+    core::ActionRunner::Work work = [this, email](core::ActionRun run) -> QCoro::Task<> {
+        SignInPolicy policy; // a failed lookup falls back to standard sign-in, silently
+        try {
+            const client::SsoRouting routing =
+                co_await run.guard(authRoot()->client().discoverSsoRouting(email));
+            policy = resolveSignInPolicy(routing);
+        } catch (const core::OwnerGone&) {
+            throw;
+        } catch (...) {
+        }
+        setPolicy(policy);
+        setBreakGlassOpen(false);
+        setMode(policy.mode == QLatin1String("sso_enforced") ? AuthMode::Password : AuthMode::Code);
+        setStep(SignInStep::Auth);
+    };
+    return Action{QString::fromLatin1(EMAIL_KEY), std::move(work), QString(), QString()};
 }
 
-void SignInController::run(QCoro::Task<> task) {
-    core::runDetached(std::move(task));
+std::optional<SignInController::Action> SignInController::sendCodeAction() {
+    if (!emailValid())
+        return std::nullopt;
+    const QString email = m_email.trimmed();
+    core::ActionRunner::Work work = [this, email](core::ActionRun run) -> QCoro::Task<> {
+        co_await run.guard(requestCode(email));
+        setCodeSent(true);
+    };
+    return Action{QString::fromLatin1(SEND_CODE_KEY), std::move(work),
+                  QStringLiteral("We sent a 6-digit code to ") + email + QStringLiteral("."),
+                  QStringLiteral("Failed to send verification code")};
+}
+
+std::optional<SignInController::Action> SignInController::verifyCodeAction() {
+    if (!primaryEnabled() || m_mode != AuthMode::Code || !m_codeSent)
+        return std::nullopt;
+    const QString email = m_email.trimmed();
+    const QString code = m_code.trimmed();
+    const QString shownInfo = info();
+    const quint64 scope = sessionScope();
+    core::ActionRunner::Work work = [this, email, code, shownInfo,
+                                     scope](core::ActionRun run) -> QCoro::Task<> {
+        m_runner.showSuccess(run, shownInfo); // the note of the sent code stays while it is checked
+        co_await signInWithCode(email, code, scope);
+    };
+    return Action{QString::fromLatin1(VERIFY_CODE_KEY), std::move(work), QString(),
+                  QStringLiteral("Invalid verification code")};
+}
+
+std::optional<SignInController::Action> SignInController::passwordSignInAction() {
+    if (!primaryEnabled() || m_mode != AuthMode::Password || !showCredentials())
+        return std::nullopt;
+    const QString email = m_email.trimmed();
+    const QString password = m_password;
+    const QString shownInfo = info();
+    const quint64 scope = sessionScope();
+    core::ActionRunner::Work work = [this, email, password, shownInfo,
+                                     scope](core::ActionRun run) -> QCoro::Task<> {
+        m_runner.showSuccess(run, shownInfo);
+        co_await signInWithPassword(email, password, scope);
+    };
+    return Action{QString::fromLatin1(PASSWORD_KEY), std::move(work), QString(),
+                  QStringLiteral("Sign-in failed")};
+}
+
+std::optional<SignInController::Action> SignInController::startSsoAction(const QString& provider) {
+    const QString email = m_email;
+    core::ActionRunner::Work work = [this, email, provider](core::ActionRun run) -> QCoro::Task<> {
+        try {
+            const PkceSession session = newPkceSession(email, provider);
+            co_await run.guard(savePendingMobileSso(PendingMobileSso::fromSession(session)));
+            client::SsoStartRequest request;
+            request.email = email.trimmed();
+            request.provider = session.provider;
+            request.codeChallenge = session.codeChallenge;
+            request.state = session.state;
+            request.redirectUri = resolveMobileSsoRedirectUri(std::nullopt);
+            const client::SsoStartResult result =
+                co_await run.guard(authRoot()->client().startMobileSso(request));
+            m_runner.showSuccess(run, QStringLiteral("Opening ") + result.label + QStringLiteral("..."));
+            if (!core::safeOpenExternalUrl(result.authorizeUrl))
+                throw core::ActionError(QString());
+        } catch (...) {
+            // No browser shows the provider's page: the record waits for no ticket.
+            core::runDetached(clearPendingMobileSso());
+            if (run.current())
+                m_runner.clearMessages();
+            throw;
+        }
+    };
+    return Action{QString::fromLatin1(START_SSO_KEY), std::move(work), QString(),
+                  QStringLiteral("Could not start Single Sign-On")};
+}
+
+SignInController::Action SignInController::completeSsoAction(const core::SsoTicketDeepLink& link) {
+    const quint64 scope = sessionScope();
+    core::ActionRunner::Work work = [this, link, scope](core::ActionRun run) -> QCoro::Task<> {
+        m_runner.showSuccess(run, QStringLiteral("Completing Single Sign-On..."));
+        std::exception_ptr failure;
+        try {
+            const PendingMobileSso record = co_await run.guard(takePendingSso(link));
+            co_await run.guard(exchangeTicket(link, record, scope));
+        } catch (const core::OwnerGone&) {
+            throw;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        m_runner.clearMessages();
+        if (failure)
+            std::rethrow_exception(failure);
+    };
+    return Action{QString::fromLatin1(COMPLETE_SSO_KEY), std::move(work), QString(),
+                  QStringLiteral("Single Sign-On failed. Please try again.")};
+}
+
+void SignInController::start(std::optional<Action> action) {
+    if (action)
+        m_runner.run(action->key, std::move(action->work), action->successText, action->failureText);
+}
+
+QCoro::Task<> SignInController::runToEnd(std::optional<Action> action) {
+    if (!action)
+        co_return;
+    QCoro::Task<bool> run =
+        m_runner.runAndWait(action->key, std::move(action->work), action->successText, action->failureText);
+    co_await std::move(run);
+}
+
+void SignInController::completeSso(const core::SsoTicketDeepLink& link) {
+    if (m_heldTicket || m_runner.busyKey() == QLatin1String(COMPLETE_SSO_KEY))
+        return;
+    if (m_runner.busy()) {
+        m_heldTicket = link;
+        return;
+    }
+    start(completeSsoAction(link));
+}
+
+void SignInController::takeHeldTicket() {
+    if (!m_heldTicket || m_runner.busy())
+        return;
+    const core::SsoTicketDeepLink link = *std::exchange(m_heldTicket, std::nullopt);
+    completeSso(link);
 }
 
 QCoro::Task<> SignInController::continueWithEmailTask() {
-    if (!emailValid() || m_busy)
-        co_return;
-    QPointer<SignInController> self(this);
-    m_info.clear();
-    m_error.clear();
-    m_busy = true;
-    emit changed();
-    SignInPolicy policy;
-    try {
-        const client::SsoRouting routing =
-            co_await authRoot()->client().discoverSsoRouting(m_email.trimmed());
-        policy = resolveSignInPolicy(routing);
-    } catch (...) {
-        policy = SignInPolicy{}; // a failed lookup falls back to standard sign-in, silently
-    }
-    if (!self)
-        co_return;
-    m_policy = policy;
-    m_breakGlassOpen = false;
-    m_mode = policy.mode == QLatin1String("sso_enforced") ? AuthMode::Password : AuthMode::Code;
-    m_step = SignInStep::Auth;
-    m_busy = false;
-    emit changed();
+    return runToEnd(continueWithEmailAction());
 }
 
 QCoro::Task<> SignInController::sendCodeTask() {
-    if (m_busy || m_ssoBusy || !emailValid())
-        co_return;
-    QPointer<SignInController> self(this);
-    const QString email = m_email.trimmed();
-    m_info.clear();
-    m_error.clear();
-    m_busy = true;
-    emit changed();
-    try {
-        co_await authRoot()->client().requestLoginCode(email);
-        co_await savePendingSignIn(email);
-        if (!self)
-            co_return;
-        m_codeSent = true;
-        m_info = QStringLiteral("We sent a 6-digit code to ") + email + QStringLiteral(".");
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_error =
-            failureMessage(std::current_exception(), QStringLiteral("Failed to send verification code"));
-    }
-    m_busy = false;
-    emit changed();
-}
-
-void SignInController::finishWithOutcome(const client::AuthOutcome& outcome, const QString& fallbackEmail) {
-    const QString email =
-        outcome.user && !outcome.user->email.isEmpty() ? outcome.user->email : fallbackEmail;
-    core::AppContext* root = authRoot();
-    if (outcome.status == QLatin1String("signed_in") && outcome.sessionToken &&
-        !outcome.sessionToken->isEmpty()) {
-        root->signInCompleted(*outcome.sessionToken, email);
-        return;
-    }
-    if (outcome.status == QLatin1String("mfa_required") && outcome.mfaToken && !outcome.mfaToken->isEmpty()) {
-        setPendingSecondFactor(PendingSecondFactor{*outcome.mfaToken, email});
-        root->gates()->setPendingMfa(email);
-        return;
-    }
-    setError(QStringLiteral("Two-factor verification required."));
+    return runToEnd(sendCodeAction());
 }
 
 QCoro::Task<> SignInController::verifyCodeTask() {
-    if (!primaryEnabled() || m_mode != AuthMode::Code || !m_codeSent)
-        co_return;
-    QPointer<SignInController> self(this);
-    const QString email = m_email.trimmed();
-    m_error.clear();
-    m_busy = true;
-    emit changed();
-    try {
-        const client::AuthOutcome outcome =
-            co_await authRoot()->client().verifyLoginCode(email, m_code.trimmed());
-        if (outcome.status == QLatin1String("signed_in") && outcome.sessionToken)
-            core::runDetached(clearPendingSignIn());
-        if (!self)
-            co_return;
-        m_busy = false;
-        emit changed();
-        finishWithOutcome(outcome, email);
-        co_return;
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_error = failureMessage(std::current_exception(), QStringLiteral("Invalid verification code"));
-    }
-    m_busy = false;
-    emit changed();
+    return runToEnd(verifyCodeAction());
 }
 
 QCoro::Task<> SignInController::passwordSignInTask() {
-    if (!primaryEnabled() || m_mode != AuthMode::Password || !showCredentials())
-        co_return;
-    QPointer<SignInController> self(this);
-    const QString email = m_email.trimmed();
-    m_error.clear();
-    m_busy = true;
-    emit changed();
-    try {
-        const client::AuthOutcome outcome =
-            co_await authRoot()->client().signInWithPassword(email, m_password);
-        if (!self)
-            co_return;
-        m_busy = false;
-        emit changed();
-        finishWithOutcome(outcome, email);
-        co_return;
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_error = failureMessage(std::current_exception(), QStringLiteral("Sign-in failed"));
-    }
-    m_busy = false;
-    emit changed();
+    return runToEnd(passwordSignInAction());
 }
 
 QCoro::Task<> SignInController::startSsoTask(QString provider) {
-    if (m_busy || m_ssoBusy)
-        co_return;
-    QPointer<SignInController> self(this);
-    m_error.clear();
-    m_info.clear();
-    m_ssoBusy = true;
-    emit changed();
-    try {
-        const PkceSession session = createPkceSession(m_email, provider, authNow());
-        co_await savePendingMobileSso(PendingMobileSso::fromSession(session));
-        client::SsoStartRequest request;
-        request.email = m_email.trimmed();
-        request.provider = session.provider;
-        request.codeChallenge = session.codeChallenge;
-        request.state = session.state;
-        request.redirectUri = resolveMobileSsoRedirectUri(std::nullopt);
-        const client::SsoStartResult result = co_await authRoot()->client().startMobileSso(request);
-        if (!self)
-            co_return;
-        m_info = QStringLiteral("Opening ") + result.label + QStringLiteral("...");
-        emit changed();
-        if (!core::safeOpenExternalUrl(result.authorizeUrl))
-            throw std::runtime_error("");
-    } catch (...) {
-        const QString message =
-            failureMessage(std::current_exception(), QStringLiteral("Could not start Single Sign-On"));
-        core::runDetached(clearPendingMobileSso());
-        if (!self)
-            co_return;
-        m_info.clear();
-        m_error = message;
-    }
-    m_ssoBusy = false;
-    emit changed();
+    return runToEnd(startSsoAction(provider));
 }
 
 QCoro::Task<> SignInController::completeSsoTask(core::SsoTicketDeepLink link) {
-    if (m_completing)
-        co_return;
-    QPointer<SignInController> self(this);
-    m_completing = true;
-    m_ssoBusy = true;
-    m_error.clear();
-    m_info = QStringLiteral("Completing Single Sign-On...");
-    emit changed();
-    const std::optional<PendingMobileSso> pending = co_await loadPendingMobileSso();
-    const SsoCallbackValidation validation = validatePendingSsoCallback(link, pending, authNow());
-    co_await clearPendingMobileSso();
-    if (!self)
-        co_return;
-    if (std::holds_alternative<SsoCallbackFailure>(validation)) {
-        m_info.clear();
-        m_error = QString::fromLatin1(SSO_MISMATCH_TEXT);
-    } else {
-        const PendingMobileSso record = std::get<PendingMobileSso>(validation);
-        try {
-            client::SsoExchangeRequest request;
-            request.ticket = link.ticket;
-            request.codeVerifier = record.codeVerifier;
-            request.state = link.state;
-            const client::AuthOutcome outcome =
-                co_await authRoot()->client().exchangeMobileSsoTicket(request);
-            if (!self)
-                co_return;
-            m_info.clear();
-            m_ssoBusy = false;
-            m_completing = false;
-            emit changed();
-            finishWithOutcome(outcome, record.email);
-            co_return;
-        } catch (...) {
-            if (!self)
-                co_return;
-            m_info.clear();
-            m_error = failureMessage(std::current_exception(),
-                                     QStringLiteral("Single Sign-On failed. Please try again."));
-        }
-    }
-    m_ssoBusy = false;
-    m_completing = false;
-    emit changed();
+    return runToEnd(completeSsoAction(link));
 }
 
 QCoro::Task<> SignInController::acceptAuthCodeTask(core::AuthCodeDeepLink link) {
-    QPointer<SignInController> self(this);
-    const std::optional<PendingSignIn> pending = co_await loadPendingSignIn();
-    if (!self || !acceptAuthCodeLink(link, pending, authNow()))
+    const std::optional<PendingSignIn> pending =
+        co_await core::guarded(m_lifetime.alive(), loadPendingSignIn());
+    if (!acceptAuthCodeLink(link, pending, authNow()))
         co_return;
-    m_email = link.email;
-    m_code = link.code.left(6);
-    m_step = SignInStep::Auth;
-    m_mode = AuthMode::Code;
-    m_codeSent = true;
-    emit changed();
+    setEmail(link.email);
+    setCode(link.code);
+    setStep(SignInStep::Auth);
+    setMode(AuthMode::Code);
+    setCodeSent(true);
 }
 
 void SignInController::continueWithEmail() {
-    run(continueWithEmailTask());
+    start(continueWithEmailAction());
 }
 void SignInController::sendCode() {
-    run(sendCodeTask());
+    start(sendCodeAction());
 }
 void SignInController::verifyCode() {
-    run(verifyCodeTask());
+    start(verifyCodeAction());
 }
 void SignInController::passwordSignIn() {
-    run(passwordSignInTask());
+    start(passwordSignInAction());
 }
 void SignInController::startSso(const QString& provider) {
-    run(startSsoTask(provider));
+    start(startSsoAction(provider));
 }
 
 void SignInController::submit() {
@@ -386,44 +502,37 @@ void SignInController::submit() {
 
 void SignInController::setAuthMode(const QString& mode) {
     const AuthMode next = mode == QLatin1String("password") ? AuthMode::Password : AuthMode::Code;
-    m_mode = next;
-    m_error.clear();
-    m_info.clear();
+    setMode(next);
+    m_runner.clearMessages();
     if (next == AuthMode::Password) {
-        m_codeSent = false;
-        m_code.clear();
+        setCodeSent(false);
+        setCode(QString());
     } else {
-        m_password.clear();
+        setPassword(QString());
     }
-    emit changed();
 }
 
 void SignInController::changeEmail() {
-    m_step = SignInStep::Email;
-    m_policy = SignInPolicy{};
-    m_breakGlassOpen = false;
-    m_mode = AuthMode::Code;
-    m_codeSent = false;
-    m_code.clear();
-    m_password.clear();
-    m_info.clear();
-    m_error.clear();
-    emit changed();
+    setStep(SignInStep::Email);
+    setPolicy(SignInPolicy{});
+    setBreakGlassOpen(false);
+    setMode(AuthMode::Code);
+    setCodeSent(false);
+    setCode(QString());
+    setPassword(QString());
+    m_runner.clearMessages();
 }
 
 void SignInController::requestFreshCode() {
-    m_codeSent = false;
-    m_code.clear();
-    m_info.clear();
-    m_error.clear();
-    emit changed();
+    setCodeSent(false);
+    setCode(QString());
+    m_runner.clearMessages();
 }
 
 void SignInController::toggleBreakGlass() {
-    m_breakGlassOpen = !m_breakGlassOpen;
-    m_mode = AuthMode::Password;
-    m_error.clear();
-    emit changed();
+    setBreakGlassOpen(!m_breakGlassOpen);
+    setMode(AuthMode::Password);
+    clearError();
 }
 
 void SignInController::handleLink(const QString& text) {
@@ -431,9 +540,9 @@ void SignInController::handleLink(const QString& text) {
     if (!link)
         return;
     if (const auto* sso = std::get_if<core::SsoTicketDeepLink>(&*link))
-        run(completeSsoTask(*sso));
+        completeSso(*sso);
     else if (const auto* code = std::get_if<core::AuthCodeDeepLink>(&*link))
-        run(acceptAuthCodeTask(*code));
+        core::runDetached(acceptAuthCodeTask(*code));
 }
 
 void SignInController::openConsole() {

@@ -42,6 +42,19 @@ class TestSignInFlow : public QObject {
         return QString::fromUtf8(reply->rawHeader("Location"));
     }
 
+    // Requests the program sent to the service since the log was last cleared, by path suffix.
+    int countRequests(const QString& pathSuffix) {
+        int n = 0;
+        for (const QJsonValue& entry : m_sandbox->requestLog())
+            n += entry.toObject().value("path").toString().endsWith(pathSuffix) ? 1 : 0;
+        return n;
+    }
+
+    void delayNext(const QString& path, int ms = 400) {
+        m_sandbox->control("POST", "/__sandbox/faults",
+                           QJsonObject{{"path", path}, {"delayMs", ms}, {"times", 1}});
+    }
+
     static core::SsoTicketDeepLink ticketLink(const QString& text) {
         const auto parsed = core::parseVesperlineDeepLink(text);
         if (!parsed || !std::holds_alternative<core::SsoTicketDeepLink>(*parsed))
@@ -126,6 +139,105 @@ private slots:
         QVERIFY(!c.error().isEmpty());
         QVERIFY(!c.busy());
         QCOMPARE(m_root->gates()->view(), QStringLiteral("signIn"));
+    }
+
+    // The screen runs one action at a time: whatever is pressed while the code is being sent
+    // (another send, Enter, the address step's button, single sign-on) sends nothing.
+    void pressesWhileSendingAreIgnored_data() {
+        QTest::addColumn<QString>("press");
+        QTest::newRow("send code again") << "sendCode";
+        QTest::newRow("Enter in the field") << "submit";
+        QTest::newRow("continue with e-mail") << "continueWithEmail";
+        QTest::newRow("single sign-on") << "startSso";
+    }
+    void pressesWhileSendingAreIgnored() {
+        QFETCH(QString, press);
+        SignInController c;
+        c.setEmail(QStringLiteral("responder@acme.example"));
+        awaitTask(c.continueWithEmailTask());
+        delayNext("/v1/auth/mobile/code");
+        m_sandbox->control("DELETE", "/__sandbox/requests");
+        QSignalSpy primary(&c, &SignInController::primaryEnabledChanged);
+        c.sendCode();
+        QVERIFY(c.busy());
+        QVERIFY(!c.primaryEnabled());
+        QCOMPARE(primary.size(), 1);
+        if (press == QLatin1String("sendCode"))
+            c.sendCode();
+        else if (press == QLatin1String("submit"))
+            c.submit();
+        else if (press == QLatin1String("continueWithEmail"))
+            c.continueWithEmail();
+        else
+            c.startSso(QStringLiteral("saml"));
+        QTRY_VERIFY_WITH_TIMEOUT(!c.busy(), 10000);
+        QCOMPARE(c.info(), QStringLiteral("We sent a 6-digit code to responder@acme.example."));
+        QCOMPARE(c.step(), QStringLiteral("auth"));
+        QTest::qWait(50);
+        QCOMPARE(countRequests("/v1/auth/mobile/code"), 1);
+        QCOMPARE(countRequests("/routing"), 0);
+        QCOMPARE(countRequests("/sso/start"), 0);
+        QVERIFY(m_opened.isEmpty());
+    }
+
+    // A sign-in the service granted is taken even when its screen has gone meanwhile (the code or
+    // the MFA token is spent), once; but never over a session that began meanwhile.
+    void answerAfterTheScreenHasGone_data() {
+        QTest::addColumn<bool>("secondFactor");
+        QTest::addColumn<bool>("signedInMeanwhile");
+        QTest::newRow("code: signs in") << false << false;
+        QTest::newRow("code: the newer session stays") << false << true;
+        QTest::newRow("second factor: signs in") << true << false;
+        QTest::newRow("second factor: the newer session stays") << true << true;
+    }
+    void answerAfterTheScreenHasGone() {
+        QFETCH(bool, secondFactor);
+        QFETCH(bool, signedInMeanwhile);
+        const QString email =
+            secondFactor ? QStringLiteral("mfa@acme.example") : QStringLiteral("responder@acme.example");
+        auto c = std::make_unique<SignInController>();
+        c->setEmail(email);
+        awaitTask(c->continueWithEmailTask());
+        if (secondFactor) {
+            c->setAuthMode(QStringLiteral("password"));
+            c->setPassword(QStringLiteral("correct-horse-battery"));
+            awaitTask(c->passwordSignInTask());
+            QVERIFY(pendingSecondFactor().has_value());
+            c.reset();
+            auto mfa = std::make_unique<MfaController>();
+            mfa->setCode(QStringLiteral("123456"));
+            delayNext("/v1/auth/mfa/verify");
+            mfa->verify();
+            QVERIFY(mfa->busy());
+            mfa.reset();
+        } else {
+            awaitTask(c->sendCodeTask());
+            c->setCode(QStringLiteral("246810"));
+            delayNext("/v1/auth/mobile/code");
+            c->verifyCode();
+            QVERIFY(c->busy());
+            c.reset();
+        }
+        QSignalSpy signedIn(m_root->session(), &core::SessionState::signedInChanged);
+        std::optional<QString> newer;
+        if (signedInMeanwhile) {
+            awaitTask(m_root->completeSignIn(m_sandbox->issueSession("viewer@acme.example"),
+                                             QStringLiteral("viewer@acme.example")));
+            newer = m_root->session()->token();
+        }
+        // The answer has been handled once the spent record is gone.
+        if (secondFactor)
+            QTRY_VERIFY_WITH_TIMEOUT(!pendingSecondFactor().has_value(), 10000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(!awaitTask(m_secure->getItem(PENDING_SIGN_IN_KEY)).has_value(), 10000);
+        QCOMPARE(signedIn.size(), 1);
+        if (signedInMeanwhile) {
+            QCOMPARE(m_root->session()->token(), newer);
+            QCOMPARE(m_root->session()->userEmail(), QStringLiteral("viewer@acme.example"));
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(m_root->gates()->view(), QStringLiteral("shell"), 10000);
+            QCOMPARE(m_root->session()->userEmail(), email);
+        }
     }
 
     void routingFailureFallsBackSilently() {
@@ -235,6 +347,30 @@ private slots:
         for (const QJsonValue& entry : m_sandbox->requestLog())
             exchanges += entry.toObject().value("path").toString().endsWith("/exchange") ? 1 : 0;
         QCOMPARE(exchanges, 1);
+    }
+
+    // A ticket that arrives while another action runs is not lost: it is completed after it.
+    void ticketWhileAnotherActionRunsIsCompletedAfterIt() {
+        SignInController c;
+        c.setEmail(QStringLiteral("pat@sso.example"));
+        awaitTask(c.continueWithEmailTask());
+        awaitTask(c.startSsoTask(c.primarySsoProvider()));
+        const QString link = followAuthorize(m_opened.value(0));
+        delayNext("/v1/auth/mobile/code");
+        m_sandbox->control("DELETE", "/__sandbox/requests");
+        c.sendCode(); // the enforced domain refuses it, late
+        QVERIFY(c.busy());
+        c.handleLink(link);
+        QVERIFY(!c.ssoBusy()); // held
+        QTRY_COMPARE_WITH_TIMEOUT(m_root->gates()->view(), QStringLiteral("shell"), 10000);
+        QCOMPARE(m_root->session()->userEmail(), QStringLiteral("pat@sso.example"));
+        QStringList order;
+        for (const QJsonValue& entry : m_sandbox->requestLog()) {
+            const QString path = entry.toObject().value("path").toString();
+            if (path.endsWith("/v1/auth/mobile/code") || path.endsWith("/exchange"))
+                order.append(path.section('/', -1));
+        }
+        QCOMPARE(order, QStringList({"code", "exchange"}));
     }
 
     void lateTicketIsRefused() {

@@ -14,14 +14,14 @@ ColumnLayout {
         id: row
         property string badge
         property color badgeTone: Theme.colors.danger
-        property string title
+        property string heading
         property string caption
         property bool last: false
         Layout.fillWidth: true
         implicitHeight: Math.max(52, texts.implicitHeight + 18)
         color: "transparent"
         Accessible.role: Accessible.StaticText
-        Accessible.name: (badge.length > 0 ? badge + ", " : "") + title + ", " + caption
+        Accessible.name: (badge.length > 0 ? badge + ", " : "") + heading + ", " + caption
         DetailPill {
             id: badgePill
             x: 14
@@ -41,7 +41,7 @@ ColumnLayout {
             spacing: 2
             Text {
                 width: parent.width
-                text: row.title
+                text: row.heading
                 color: Theme.colors.textPrimary
                 font.pixelSize: Tokens.fontBody
                 font.weight: Font.DemiBold
@@ -87,21 +87,22 @@ ColumnLayout {
     ColumnLayout {
         objectName: "detail-recent-changes"
         Layout.fillWidth: true
-        visible: lists.controller.recentChanges.length > 0
+        visible: lists.controller.recentChanges.count > 0
         spacing: 0
         SectionLabel {
             Layout.fillWidth: true
-            text: "Recent changes & deploys (" + lists.controller.recentChanges.length + ")"
+            text: "Recent changes & deploys (" + lists.controller.recentChanges.count + ")"
         }
         ContextCard {
             Repeater {
                 model: lists.controller.recentChanges
                 delegate: ContextRow {
-                    required property var modelData
+                    required property string title
+                    required property string subtitle
                     required property int index
-                    title: modelData.title
-                    caption: modelData.subtitle
-                    last: index === lists.controller.recentChanges.length - 1
+                    heading: title
+                    caption: subtitle
+                    last: index === lists.controller.recentChanges.count - 1
                 }
             }
         }
@@ -110,22 +111,24 @@ ColumnLayout {
     ColumnLayout {
         objectName: "detail-linked-incidents"
         Layout.fillWidth: true
-        visible: lists.controller.linkedIncidents.length > 0
+        visible: lists.controller.linkedIncidents.count > 0
         spacing: 0
         SectionLabel {
             Layout.fillWidth: true
-            text: "Linked incidents (" + lists.controller.linkedIncidents.length + ")"
+            text: "Linked incidents (" + lists.controller.linkedIncidents.count + ")"
         }
         ContextCard {
             Repeater {
                 model: lists.controller.linkedIncidents
                 delegate: ContextRow {
-                    required property var modelData
+                    required property string severity
+                    required property string title
+                    required property string subtitle
                     required property int index
-                    badge: modelData.severity
-                    title: modelData.title
-                    caption: modelData.subtitle
-                    last: index === lists.controller.linkedIncidents.length - 1
+                    badge: severity
+                    heading: title
+                    caption: subtitle
+                    last: index === lists.controller.linkedIncidents.count - 1
                 }
             }
         }
@@ -134,23 +137,25 @@ ColumnLayout {
     ColumnLayout {
         objectName: "detail-similar-incidents"
         Layout.fillWidth: true
-        visible: lists.controller.similarIncidents.length > 0
+        visible: lists.controller.similarIncidents.count > 0
         spacing: 0
         SectionLabel {
             Layout.fillWidth: true
-            text: "Similar past incidents (" + lists.controller.similarIncidents.length + ")"
+            text: "Similar past incidents (" + lists.controller.similarIncidents.count + ")"
         }
         ContextCard {
             Repeater {
                 model: lists.controller.similarIncidents
                 delegate: ContextRow {
-                    required property var modelData
+                    required property string severity
+                    required property string title
+                    required property string subtitle
                     required property int index
-                    badge: modelData.severity
+                    badge: severity
                     badgeTone: Theme.colors.warning
-                    title: modelData.title
-                    caption: modelData.subtitle
-                    last: index === lists.controller.similarIncidents.length - 1
+                    heading: title
+                    caption: subtitle
+                    last: index === lists.controller.similarIncidents.count - 1
                 }
             }
         }

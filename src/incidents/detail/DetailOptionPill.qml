@@ -3,10 +3,10 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tollvane.Ui
 
-// A pressable choice inside a panel: a title line and an optional caption below it.
+// A pressable choice inside a panel: a heading line and an optional caption below it.
 AbstractButton {
     id: option
-    property string title
+    property string heading
     property string caption
     property bool selected: false
     property int maxWidth: 320
@@ -22,7 +22,7 @@ AbstractButton {
     opacity: enabled ? (pressed ? 0.85 : 1) : 0.45
 
     Accessible.role: Accessible.Button
-    Accessible.name: caption.length > 0 ? title + ", " + caption : title
+    Accessible.name: caption.length > 0 ? heading + ", " + caption : heading
     Accessible.onPressAction: option.clicked()
     Keys.onReturnPressed: option.clicked()
     Keys.onEnterPressed: option.clicked()
@@ -40,7 +40,7 @@ AbstractButton {
         Text {
             Layout.fillWidth: true
             Layout.maximumWidth: option.maxWidth - option.leftPadding - option.rightPadding
-            text: option.title
+            text: option.heading
             color: option.selected ? Theme.colors.onPrimary : Theme.colors.textPrimary
             font.pixelSize: Tokens.fontCaption + 1
             font.weight: Font.Bold

@@ -52,7 +52,7 @@ ColumnLayout {
                 delegate: DetailOptionPill {
                     required property var modelData
                     objectName: "btn-bridge-" + modelData.id
-                    title: modelData.label
+                    heading: modelData.label
                     enabled: panels.idle
                     onClicked: panels.controller.startBridge(modelData.id)
                 }
@@ -73,7 +73,7 @@ ColumnLayout {
                 delegate: DetailOptionPill {
                     required property string modelData
                     objectName: "btn-set-sev-" + modelData
-                    title: modelData
+                    heading: modelData
                     selected: panels.severityOf(panels.controller.incident) === modelData
                     enabled: panels.idle
                     onClicked: panels.controller.changeSeverity(modelData)
@@ -89,7 +89,7 @@ ColumnLayout {
         title: "Run a response play"
         Text {
             Layout.fillWidth: true
-            visible: panels.controller.templatesLoading || panels.controller.templates.length === 0
+            visible: panels.controller.templatesLoading || panels.controller.templates.count === 0
             text: panels.controller.templatesLoading ? "Loading response plays…"
                                                      : "No response play templates configured in this workspace yet."
             color: Theme.colors.textMuted
@@ -103,12 +103,14 @@ ColumnLayout {
             Repeater {
                 model: panels.controller.templates
                 delegate: DetailOptionPill {
-                    required property var modelData
-                    objectName: "btn-run-play-" + modelData.id
-                    title: modelData.name
-                    caption: modelData.subtitle
+                    required property string itemId
+                    required property string name
+                    required property string subtitle
+                    objectName: "btn-run-play-" + itemId
+                    heading: name
+                    caption: subtitle
                     enabled: panels.idle
-                    onClicked: panels.controller.applyPlay(modelData.id)
+                    onClicked: panels.controller.applyPlay(itemId)
                 }
             }
         }
@@ -125,12 +127,14 @@ ColumnLayout {
             Repeater {
                 model: panels.controller.mergeCandidates
                 delegate: DetailOptionPill {
-                    required property var modelData
-                    objectName: "btn-merge-" + modelData.id
-                    title: modelData.title
-                    caption: modelData.severity
+                    required property string itemId
+                    required property string title
+                    required property string severity
+                    objectName: "btn-merge-" + itemId
+                    heading: title
+                    caption: severity
                     enabled: panels.idle
-                    onClicked: panels.controller.mergeIncident(modelData.id)
+                    onClicked: panels.controller.mergeIncident(itemId)
                 }
             }
         }
@@ -153,7 +157,7 @@ ColumnLayout {
                 delegate: DetailOptionPill {
                     required property var modelData
                     objectName: "btn-comms-channel-" + modelData.id
-                    title: modelData.label
+                    heading: modelData.label
                     selected: panels.controller.commsChannel === modelData.id
                     enabled: panels.idle
                     onClicked: panels.controller.commsChannel = modelData.id

@@ -12,6 +12,7 @@ ColumnLayout {
     id: section
     required property IncidentDetailController controller
     readonly property bool idle: controller.busyAction.length === 0
+    readonly property var can: controller.can
     spacing: 10
 
     SectionLabel {
@@ -21,15 +22,16 @@ ColumnLayout {
 
     Flow {
         Layout.fillWidth: true
-        visible: section.controller.roles.length > 0
+        visible: section.controller.roles.count > 0
         spacing: 8
         Repeater {
             model: section.controller.roles
             delegate: DetailPill {
-                required property var modelData
-                objectName: "role-" + modelData.roleName
+                required property string roleName
+                required property string label
+                objectName: "role-" + roleName
                 width: Math.min(implicitWidth, section.width)
-                text: modelData.label
+                text: label
                 tone: Theme.colors.primary
                 fill: Theme.colors.primaryMuted
                 strong: false
@@ -39,7 +41,7 @@ ColumnLayout {
 
     Rectangle {
         Layout.fillWidth: true
-        visible: section.controller.tasks.length > 0
+        visible: section.controller.tasks.count > 0
         implicitHeight: taskColumn.implicitHeight
         radius: Tokens.radiusLg
         color: Theme.colors.surface
@@ -55,22 +57,24 @@ ColumnLayout {
                 model: section.controller.tasks
                 delegate: AbstractButton {
                     id: taskRow
-                    required property var modelData
+                    required property string itemId
+                    required property string title
+                    required property bool done
                     required property int index
-                    objectName: "btn-toggle-task-" + modelData.id
+                    objectName: "btn-toggle-task-" + itemId
                     Layout.fillWidth: true
                     implicitHeight: 44
-                    enabled: !section.controller.readOnly
+                    enabled: section.can.tasks === true
                     focusPolicy: Qt.StrongFocus
                     hoverEnabled: true
                     Accessible.role: Accessible.CheckBox
-                    Accessible.name: modelData.title
+                    Accessible.name: title
                     Accessible.checkable: true
-                    Accessible.checked: modelData.done
+                    Accessible.checked: done
                     Accessible.onPressAction: taskRow.clicked()
                     Accessible.onToggleAction: taskRow.clicked()
                     Keys.onSpacePressed: taskRow.clicked()
-                    onClicked: section.controller.toggleTask(modelData.id)
+                    onClicked: section.controller.toggleTask(itemId)
                     background: Rectangle {
                         color: taskRow.hovered ? Theme.colors.surfaceElevated : "transparent"
                         border.width: taskRow.visualFocus ? 2 : 0
@@ -93,12 +97,12 @@ ColumnLayout {
                             width: 20
                             height: 20
                             radius: 6
-                            color: taskRow.modelData.done ? Theme.colors.success : "transparent"
-                            border.width: taskRow.modelData.done ? 0 : 2
+                            color: taskRow.done ? Theme.colors.success : "transparent"
+                            border.width: taskRow.done ? 0 : 2
                             border.color: Theme.colors.border
                             Icon {
                                 anchors.centerIn: parent
-                                visible: taskRow.modelData.done
+                                visible: taskRow.done
                                 name: "check"
                                 size: 14
                                 color: "#FFFFFF"
@@ -110,10 +114,10 @@ ColumnLayout {
                             anchors.right: parent.right
                             anchors.rightMargin: 14
                             anchors.verticalCenter: parent.verticalCenter
-                            text: taskRow.modelData.title
-                            color: taskRow.modelData.done ? Theme.colors.textMuted : Theme.colors.textPrimary
+                            text: taskRow.title
+                            color: taskRow.done ? Theme.colors.textMuted : Theme.colors.textPrimary
                             font.pixelSize: Tokens.fontBody
-                            font.strikeout: taskRow.modelData.done
+                            font.strikeout: taskRow.done
                             elide: Text.ElideRight
                         }
                     }
@@ -124,7 +128,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        visible: !section.controller.readOnly
+        visible: section.can.tasks === true
         spacing: 8
         FormField {
             Layout.fillWidth: true
@@ -147,7 +151,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        visible: !section.controller.readOnly
+        visible: section.can.tasks === true
         spacing: 8
         FormField {
             Layout.fillWidth: true

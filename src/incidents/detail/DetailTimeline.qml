@@ -16,7 +16,7 @@ ColumnLayout {
     }
     Text {
         Layout.fillWidth: true
-        visible: timeline.controller.timeline.length === 0
+        visible: timeline.controller.timeline.count === 0
         text: "No timeline events recorded yet."
         color: Theme.colors.textMuted
         font.pixelSize: Tokens.fontBody
@@ -26,13 +26,15 @@ ColumnLayout {
         model: timeline.controller.timeline
         delegate: Item {
             id: entry
-            required property var modelData
+            required property string time
+            required property string kind
+            required property string text
             required property int index
-            readonly property bool last: index === timeline.controller.timeline.length - 1
+            readonly property bool last: index === timeline.controller.timeline.count - 1
             Layout.fillWidth: true
             implicitHeight: body.implicitHeight + 18
             Accessible.role: Accessible.StaticText
-            Accessible.name: modelData.time + ", " + modelData.kind + ", " + modelData.text
+            Accessible.name: time + ", " + kind + ", " + text
             Rectangle {
                 id: dot
                 x: 4
@@ -61,12 +63,12 @@ ColumnLayout {
                 Row {
                     spacing: 8
                     Text {
-                        text: entry.modelData.time
+                        text: entry.time
                         color: Theme.colors.textMuted
                         font.pixelSize: Tokens.fontCaption
                     }
                     Text {
-                        text: entry.modelData.kind
+                        text: entry.kind
                         color: Theme.colors.primary
                         font.pixelSize: 11
                         font.weight: Font.Bold
@@ -75,7 +77,7 @@ ColumnLayout {
                 }
                 Text {
                     width: parent.width
-                    text: entry.modelData.text
+                    text: entry.text
                     color: Theme.colors.textPrimary
                     font.pixelSize: Tokens.fontBody
                     wrapMode: Text.Wrap

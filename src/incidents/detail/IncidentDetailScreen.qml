@@ -6,8 +6,10 @@ import Tollvane.Ui
 import Tollvane.Incidents.Detail
 
 // The incident detail: the held incident (AppContext.selection.selectedDetail) with every responder action
-// that applies to it and the context around it. Shows nothing while no detail is held. With
-// `showBackBar` (the Detail route) a top bar leads back to the inbox; the split pane leaves it off.
+// that applies to it and the context around it. While no detail is held it shows nothing, or the
+// incident a deep link waits for. An incident that left the feed stays shown without its actions.
+// With `showBackBar` (the Detail route) a top bar leads back to the inbox; the split pane leaves it
+// off.
 Rectangle {
     id: screen
     objectName: "incident-detail-screen"
@@ -22,7 +24,9 @@ Rectangle {
     readonly property real pinnedHeight: sticky.visible ? sticky.height + bottomOffset : 0
     signal back()
 
-    visible: ctrl.hasDetail
+    // A deep link waits for its incident (no detail is held meanwhile).
+    readonly property string waitingText: AppContext.links.waitingText
+    visible: ctrl.hasDetail || waitingText.length > 0
     color: Theme.colors.background
     Accessible.role: Accessible.Pane
     Accessible.name: "Incident"
@@ -44,9 +48,26 @@ Rectangle {
         onBack: screen.back()
     }
 
+    Text {
+        objectName: "detail-waiting"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: navBar.bottom
+        anchors.margins: 24
+        visible: !ctrl.hasDetail
+        text: screen.waitingText
+        color: Theme.colors.textMuted
+        font.pixelSize: Tokens.fontBody
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
     Flickable {
         id: flick
         objectName: "detail-scroll"
+        visible: ctrl.hasDetail
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: navBar.bottom
@@ -74,7 +95,19 @@ Rectangle {
             }
             DetailActionChips {
                 Layout.fillWidth: true
+                visible: !ctrl.heldGone
                 controller: ctrl
+            }
+            Text {
+                objectName: "detail-gone"
+                Layout.fillWidth: true
+                visible: ctrl.heldGone
+                text: "This incident is no longer in your feed."
+                color: Theme.colors.textMuted
+                font.pixelSize: Tokens.fontBody
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             CalloutCard {
                 objectName: "detail-success"
@@ -114,8 +147,8 @@ Rectangle {
             }
             DetailContextLists {
                 Layout.fillWidth: true
-                visible: ctrl.recentChanges.length > 0 || ctrl.linkedIncidents.length > 0
-                         || ctrl.similarIncidents.length > 0
+                visible: ctrl.recentChanges.count > 0 || ctrl.linkedIncidents.count > 0
+                         || ctrl.similarIncidents.count > 0
                 controller: ctrl
             }
             DetailTimeline {

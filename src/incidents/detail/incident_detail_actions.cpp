@@ -1,12 +1,10 @@
-// The responder actions of the incident detail: the action runner and every action it runs, the
-// conference bridge, task toggles, response plays, the handoff and the navigation.
+// The responder actions of the incident detail, each run through the controller's action runner:
+// the host actions and their refresh, the service actions, tasks and roles, the conference bridge,
+// response plays, the handoff and the navigation.
 
 #include "incident_detail_controller.h"
 
-#include <action_runner.h>
 #include <app_context.h>
-#include <client_errors.h>
-#include <lifetime.h>
 #include <link_trust.h>
 #include <navigation_routes.h>
 #include <vesperline_on_call_client.h>
@@ -23,18 +21,6 @@ constexpr char kEscalateReason[] = "Manually escalated from Tollvane mobile";
 constexpr int kSnoozeMinutes = 60;
 constexpr int kHandoffNoticeMs = 4000;
 
-QString messageOf(const std::exception_ptr& error, const QString& fallback) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const client::ClientError& e) {
-        return e.message().isEmpty() ? fallback : e.message();
-    } catch (const core::ActionError& e) {
-        return e.message().isEmpty() ? fallback : e.message();
-    } catch (...) {
-    }
-    return fallback;
-}
-
 std::optional<QString> trimmedOrNone(const QString& text) {
     const QString trimmed = text.trimmed();
     return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
@@ -42,215 +28,156 @@ std::optional<QString> trimmedOrNone(const QString& text) {
 
 } // namespace
 
-// ---------------------------------------------------------------- runner
+using core::ActionRun;
+using Work = core::ActionRunner::Work;
 
-void IncidentDetailController::start(const QString& key, Work work, const QString& successText,
-                                     const QString& failureText) {
-    core::runDetached(runAction(key, std::move(work), successText, failureText));
+IncidentDetailController::Target IncidentDetailController::target() const {
+    return Target{m_root, m_detail ? m_detail->incident.kind : QString(),
+                  m_detail ? m_detail->incident.id : QString()};
 }
 
-QCoro::Task<> IncidentDetailController::runAction(QString key, Work work, QString successText,
-                                                  QString failureText) {
-    QPointer<IncidentDetailController> self(this);
-    Run run;
-    run.key = key;
-    run.held = m_heldSequence;
-    run.token = ++m_busyToken;
-    run.kind = m_detail ? m_detail->incident.kind : QString();
-    run.id = m_detail ? m_detail->incident.id : QString();
-    run.root = m_root;
-    m_busy = key;
-    m_error.clear();
-    m_success.clear();
-    emit changed();
-
-    std::exception_ptr error;
-    try {
-        co_await work(run);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (m_busyToken == run.token)
-        m_busy.clear();
-    // An answer for an incident that is no longer held shows nothing here.
-    if (current(run)) {
-        if (error)
-            m_error =
-                messageOf(error, failureText.isEmpty() ? QStringLiteral("Action failed.") : failureText);
-        else if (!successText.isEmpty())
-            m_success = successText;
-    }
-    emit changed();
-}
-
-void IncidentDetailController::succeed(const Run& run, const QString& text) {
-    if (!current(run))
-        return;
-    m_success = text;
-    emit changed();
-}
-
-QCoro::Task<> IncidentDetailController::refreshAfter(Run run) {
+QCoro::Task<> IncidentDetailController::refreshAfter(Target target) {
     // Runs even when the screen has gone meanwhile: the action took place all the same.
-    if (run.root)
-        co_await run.root->refreshAfterAction(run.kind, run.id);
+    if (target.root)
+        co_await target.root->refreshAfterAction(target.kind, target.id);
 }
 
 // ---------------------------------------------------------------- host actions
+//
+// The request itself is not tied to this screen: when the screen closes meanwhile, the answer still
+// leads to the refresh. Everything that touches the screen first asks run.current().
 
 void IncidentDetailController::acknowledge() {
-    if (!capabilities().acknowledge || !m_busy.isEmpty())
+    if (!capabilities().acknowledge)
         return;
     const std::optional<QString> note = trimmedOrNone(m_note);
-    start(
-        QStringLiteral("ack"),
-        [this, note](Run run) -> QCoro::Task<> {
-            QPointer<IncidentDetailController> self(this);
-            co_await client()->acknowledgeIncident(run.kind, run.id, note);
-            if (self && current(run))
-                setNoteText(QString());
-            co_await refreshAfter(run);
-        },
-        QStringLiteral("Incident acknowledged."), QStringLiteral("Could not acknowledge incident."));
+    Work work = [this, target = target(), note](ActionRun run) -> QCoro::Task<> {
+        co_await target.root->client().acknowledgeIncident(target.kind, target.id, note);
+        if (run.current())
+            setNoteText(QString());
+        co_await refreshAfter(target);
+    };
+    m_runner.run(QStringLiteral("ack"), std::move(work), QStringLiteral("Incident acknowledged."),
+                 QStringLiteral("Could not acknowledge incident."));
 }
 
 void IncidentDetailController::resolve() {
-    if (!capabilities().resolve || !m_busy.isEmpty())
+    if (!capabilities().resolve)
         return;
     const QString summary = m_note.trimmed();
-    start(
-        QStringLiteral("resolve"),
-        [this, summary](Run run) -> QCoro::Task<> {
-            QPointer<IncidentDetailController> self(this);
-            co_await client()->resolveDeclaredIncident(run.id, summary);
-            if (self && current(run))
-                setNoteText(QString());
-            co_await refreshAfter(run);
-        },
-        QStringLiteral("Incident resolved."), QStringLiteral("Could not resolve incident."));
+    Work work = [this, target = target(), summary](ActionRun run) -> QCoro::Task<> {
+        co_await target.root->client().resolveDeclaredIncident(target.id, summary);
+        if (run.current())
+            setNoteText(QString());
+        co_await refreshAfter(target);
+    };
+    m_runner.run(QStringLiteral("resolve"), std::move(work), QStringLiteral("Incident resolved."),
+                 QStringLiteral("Could not resolve incident."));
 }
 
 void IncidentDetailController::postNote() {
     const QString body = m_note.trimmed();
-    if (!capabilities().addNote || body.isEmpty() || !m_busy.isEmpty())
+    if (!capabilities().addNote || body.isEmpty())
         return;
-    start(
-        QStringLiteral("note"),
-        [this, body](Run run) -> QCoro::Task<> {
-            QPointer<IncidentDetailController> self(this);
-            co_await client()->addDeclaredNote(run.id, body);
-            if (self && current(run))
-                setNoteText(QString());
-            co_await refreshAfter(run);
-        },
-        QStringLiteral("Timeline note posted."), QStringLiteral("Could not post note."));
+    Work work = [this, target = target(), body](ActionRun run) -> QCoro::Task<> {
+        co_await target.root->client().addDeclaredNote(target.id, body);
+        if (run.current())
+            setNoteText(QString());
+        co_await refreshAfter(target);
+    };
+    m_runner.run(QStringLiteral("note"), std::move(work), QStringLiteral("Timeline note posted."),
+                 QStringLiteral("Could not post note."));
 }
 
 void IncidentDetailController::snooze() {
     if (!capabilities().snooze)
         return;
-    start(
-        QStringLiteral("snooze"),
-        [this](Run run) -> QCoro::Task<> {
-            co_await client()->snoozeIncident(run.kind, run.id, kSnoozeMinutes);
-            co_await refreshAfter(run);
-        },
-        QStringLiteral("Snoozed for 1 hour."), QStringLiteral("Could not snooze incident."));
+    Work work = [target = target()](ActionRun) -> QCoro::Task<> {
+        co_await target.root->client().snoozeIncident(target.kind, target.id, kSnoozeMinutes);
+        co_await refreshAfter(target);
+    };
+    m_runner.run(QStringLiteral("snooze"), std::move(work), QStringLiteral("Snoozed for 1 hour."),
+                 QStringLiteral("Could not snooze incident."));
 }
 
 void IncidentDetailController::escalate() {
     if (!capabilities().escalate)
         return;
-    start(
-        QStringLiteral("escalate"),
-        [this](Run run) -> QCoro::Task<> {
-            const QJsonObject body{{QStringLiteral("reason"), QString::fromLatin1(kEscalateReason)}};
-            co_await client()->escalateIncident(run.kind, run.id, body);
-            co_await refreshAfter(run);
-        },
-        QStringLiteral("Escalated to next responder level."), QStringLiteral("Could not escalate incident."));
+    Work work = [target = target()](ActionRun) -> QCoro::Task<> {
+        const QJsonObject body{{QStringLiteral("reason"), QString::fromLatin1(kEscalateReason)}};
+        co_await target.root->client().escalateIncident(target.kind, target.id, body);
+        co_await refreshAfter(target);
+    };
+    m_runner.run(QStringLiteral("escalate"), std::move(work),
+                 QStringLiteral("Escalated to next responder level."),
+                 QStringLiteral("Could not escalate incident."));
 }
 
 void IncidentDetailController::submitReassign() {
     const QString email = m_commanderEmail.trimmed().toLower();
-    if (!capabilities().reassign || email.isEmpty() || !m_busy.isEmpty())
+    if (!capabilities().reassign || email.isEmpty())
         return;
-    start(
-        QStringLiteral("reassign"),
-        [this, email](Run run) -> QCoro::Task<> {
-            QPointer<IncidentDetailController> self(this);
-            co_await client()->reassignDeclaredIncident(run.id, email);
-            if (self && current(run)) {
-                m_commanderEmail.clear();
-                m_panel.clear();
-                emit changed();
-            }
-            co_await refreshAfter(run);
-        },
-        QStringLiteral("Incident commander reassigned."), QStringLiteral("Could not reassign commander."));
+    Work work = [this, target = target(), email](ActionRun run) -> QCoro::Task<> {
+        co_await target.root->client().reassignDeclaredIncident(target.id, email);
+        if (run.current()) {
+            setCommanderEmail(QString());
+            setPanel(QString());
+        }
+        co_await refreshAfter(target);
+    };
+    m_runner.run(QStringLiteral("reassign"), std::move(work),
+                 QStringLiteral("Incident commander reassigned."),
+                 QStringLiteral("Could not reassign commander."));
 }
 
 void IncidentDetailController::changeSeverity(const QString& severity) {
     static const QStringList levels{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3"),
                                     QStringLiteral("P4")};
-    if (!capabilities().changeSeverity || !levels.contains(severity) || !m_busy.isEmpty())
+    if (!capabilities().changeSeverity || !levels.contains(severity))
         return;
-    start(
-        QStringLiteral("severity"),
-        [this, severity](Run run) -> QCoro::Task<> {
-            QPointer<IncidentDetailController> self(this);
-            client::DeclaredIncidentPatch patch;
-            patch.severity = severity;
-            co_await client()->patchDeclaredIncident(run.id, patch);
-            if (self && current(run) && m_panel == QLatin1String("severity")) {
-                m_panel.clear();
-                emit changed();
-            }
-            co_await refreshAfter(run);
-        },
-        QStringLiteral("Severity updated to %1.").arg(severity),
-        QStringLiteral("Could not update severity."));
+    Work work = [this, target = target(), severity](ActionRun run) -> QCoro::Task<> {
+        client::DeclaredIncidentPatch patch;
+        patch.severity = severity;
+        co_await target.root->client().patchDeclaredIncident(target.id, patch);
+        if (run.current() && m_panel == QLatin1String("severity"))
+            setPanel(QString());
+        co_await refreshAfter(target);
+    };
+    m_runner.run(QStringLiteral("severity"), std::move(work),
+                 QStringLiteral("Severity updated to %1.").arg(severity),
+                 QStringLiteral("Could not update severity."));
 }
 
 void IncidentDetailController::applyPlay(const QString& templateId) {
-    if (!capabilities().responsePlay || templateId.isEmpty() || !m_busy.isEmpty())
+    if (!capabilities().responsePlay || templateId.isEmpty())
         return;
-    start(
-        QStringLiteral("play"),
-        [this, templateId](Run run) -> QCoro::Task<> {
-            QPointer<IncidentDetailController> self(this);
-            const QString name = co_await client()->applyIncidentTemplate(run.id, templateId);
-            if (self && current(run) && m_panel == QLatin1String("play")) {
-                m_panel.clear();
-                emit changed();
-            }
-            co_await refreshAfter(run);
-            if (self)
-                succeed(run, QString::fromUtf8("Applied response play \u201C%1\u201D.").arg(name));
-        },
-        QString(), QStringLiteral("Could not apply response play."));
+    Work work = [this, target = target(), templateId](ActionRun run) -> QCoro::Task<> {
+        const QString name = co_await target.root->client().applyIncidentTemplate(target.id, templateId);
+        if (run.current() && m_panel == QLatin1String("play"))
+            setPanel(QString());
+        co_await refreshAfter(target);
+        if (run.current())
+            m_runner.showSuccess(QString::fromUtf8("Applied response play \u201C%1\u201D.").arg(name));
+    };
+    m_runner.run(QStringLiteral("play"), std::move(work), QString(),
+                 QStringLiteral("Could not apply response play."));
 }
 
 void IncidentDetailController::submitComms() {
     const QString message = m_commsMessage.trimmed();
-    if (!capabilities().comms || message.isEmpty() || !m_busy.isEmpty())
+    if (!capabilities().comms || message.isEmpty())
         return;
     const QString channel = m_commsChannel;
-    start(
-        QStringLiteral("comms"),
-        [this, channel, message](Run run) -> QCoro::Task<> {
-            QPointer<IncidentDetailController> self(this);
-            co_await client()->postDeclaredComms(run.id, channel, message);
-            if (self && current(run)) {
-                m_commsMessage.clear();
-                m_panel.clear();
-                emit changed();
-            }
-            co_await refreshAfter(run);
-        },
-        commsSuccessText(channel), QStringLiteral("Could not post stakeholder update."));
+    Work work = [this, target = target(), channel, message](ActionRun run) -> QCoro::Task<> {
+        co_await target.root->client().postDeclaredComms(target.id, channel, message);
+        if (run.current()) {
+            setCommsMessage(QString());
+            setPanel(QString());
+        }
+        co_await refreshAfter(target);
+    };
+    m_runner.run(QStringLiteral("comms"), std::move(work), commsSuccessText(channel),
+                 QStringLiteral("Could not post stakeholder update."));
 }
 
 // ---------------------------------------------------------------- service actions
@@ -258,54 +185,48 @@ void IncidentDetailController::submitComms() {
 void IncidentDetailController::markMitigated() {
     if (!capabilities().stages)
         return;
-    start(
-        QStringLiteral("mitigated"),
-        [this](Run run) -> QCoro::Task<> {
-            QPointer<IncidentDetailController> self(this);
-            client::DeclaredIncidentPatch patch;
-            patch.status = QStringLiteral("mitigated");
-            co_await client()->patchDeclaredIncident(run.id, patch);
-            if (self)
-                succeed(run, QStringLiteral("Incident marked as Mitigated."));
-            co_await refreshAfter(run);
-        },
-        QString(), QStringLiteral("Could not mark mitigated."));
+    Work work = [this, target = target()](ActionRun run) -> QCoro::Task<> {
+        client::DeclaredIncidentPatch patch;
+        patch.status = QStringLiteral("mitigated");
+        co_await target.root->client().patchDeclaredIncident(target.id, patch);
+        if (run.current())
+            m_runner.showSuccess(QStringLiteral("Incident marked as Mitigated."));
+        co_await refreshAfter(target);
+    };
+    m_runner.run(QStringLiteral("mitigated"), std::move(work), QString(),
+                 QStringLiteral("Could not mark mitigated."));
 }
 
 void IncidentDetailController::moveToPostmortemStage() {
     if (!capabilities().stages)
         return;
-    start(
-        QStringLiteral("postmortem"),
-        [this](Run run) -> QCoro::Task<> {
-            QPointer<IncidentDetailController> self(this);
-            client::DeclaredIncidentPatch patch;
-            patch.status = QStringLiteral("postmortem");
-            co_await client()->patchDeclaredIncident(run.id, patch);
-            if (self)
-                succeed(run, QStringLiteral("Incident moved to Postmortem stage."));
-            co_await refreshAfter(run);
-        },
-        QString(), QStringLiteral("Could not move to postmortem."));
+    Work work = [this, target = target()](ActionRun run) -> QCoro::Task<> {
+        client::DeclaredIncidentPatch patch;
+        patch.status = QStringLiteral("postmortem");
+        co_await target.root->client().patchDeclaredIncident(target.id, patch);
+        if (run.current())
+            m_runner.showSuccess(QStringLiteral("Incident moved to Postmortem stage."));
+        co_await refreshAfter(target);
+    };
+    m_runner.run(QStringLiteral("postmortem"), std::move(work), QString(),
+                 QStringLiteral("Could not move to postmortem."));
 }
 
 void IncidentDetailController::prepareWarRoom() {
     if (!capabilities().stages)
         return;
-    start(
-        QStringLiteral("warroom"),
-        [this](Run run) -> QCoro::Task<> {
-            QPointer<IncidentDetailController> self(this);
-            const client::WarRoom room = co_await client()->provisionIncidentWarRoom(run.id);
-            if (self)
-                succeed(run, QStringLiteral("War-room #%1: %2").arg(room.channelName, room.note));
-            co_await refreshAfter(run);
-        },
-        QString(), QStringLiteral("Could not prepare war-room."));
+    Work work = [this, target = target()](ActionRun run) -> QCoro::Task<> {
+        const client::WarRoom room = co_await target.root->client().provisionIncidentWarRoom(target.id);
+        if (run.current())
+            m_runner.showSuccess(QStringLiteral("War-room #%1: %2").arg(room.channelName, room.note));
+        co_await refreshAfter(target);
+    };
+    m_runner.run(QStringLiteral("warroom"), std::move(work), QString(),
+                 QStringLiteral("Could not prepare war-room."));
 }
 
 void IncidentDetailController::mergeIncident(const QString& candidateId) {
-    if (!capabilities().merge || !m_busy.isEmpty())
+    if (!capabilities().merge)
         return;
     QString title;
     bool found = false;
@@ -317,93 +238,92 @@ void IncidentDetailController::mergeIncident(const QString& candidateId) {
     }
     if (!found)
         return;
-    start(
-        QStringLiteral("merge"),
-        [this, candidateId](Run run) -> QCoro::Task<> {
-            QPointer<IncidentDetailController> self(this);
-            const QStringList sources{candidateId};
-            co_await client()->mergeDeclaredIncidents(run.id, sources);
-            if (self && current(run) && m_panel == QLatin1String("merge")) {
-                m_panel.clear();
-                emit changed();
-            }
-            co_await refreshAfter(run);
-        },
-        QString::fromUtf8("Merged \u201C%1\u201D into this incident.").arg(title),
-        QStringLiteral("Could not merge incident."));
+    Work work = [this, target = target(), candidateId](ActionRun run) -> QCoro::Task<> {
+        const QStringList sources{candidateId};
+        co_await target.root->client().mergeDeclaredIncidents(target.id, sources);
+        if (run.current() && m_panel == QLatin1String("merge"))
+            setPanel(QString());
+        co_await refreshAfter(target);
+    };
+    m_runner.run(QStringLiteral("merge"), std::move(work),
+                 QString::fromUtf8("Merged \u201C%1\u201D into this incident.").arg(title),
+                 QStringLiteral("Could not merge incident."));
 }
+
+// ---------------------------------------------------------------- tasks and roles
 
 void IncidentDetailController::addTask() {
     const QString title = m_newTask.trimmed();
-    if (!declared() || readOnly() || title.isEmpty() || !m_busy.isEmpty())
+    if (!declared() || !canAct() || title.isEmpty())
         return;
-    start(
-        QStringLiteral("task"),
-        [this, title](Run run) -> QCoro::Task<> {
-            QPointer<IncidentDetailController> self(this);
-            const client::IncidentTask task = co_await client()->addIncidentTask(run.id, title);
-            if (!self || !current(run))
-                co_return;
-            m_tasks.append(task);
-            m_newTask.clear();
-            emit changed();
-        },
-        QStringLiteral("Task added."), QStringLiteral("Could not add task."));
+    Work work = [this, target = target(), title](ActionRun run) -> QCoro::Task<> {
+        const client::IncidentTask task =
+            co_await run.guard(target.root->client().addIncidentTask(target.id, title));
+        if (!run.current())
+            co_return;
+        m_tasks.append(task);
+        publishTasks();
+        setNewTaskTitle(QString());
+    };
+    m_runner.run(QStringLiteral("task"), std::move(work), QStringLiteral("Task added."),
+                 QStringLiteral("Could not add task."));
 }
 
 void IncidentDetailController::assignRole() {
-    if (!declared() || readOnly() || !canAssignRole() || !m_busy.isEmpty())
+    if (!declared() || !canAct() || !canAssignRole())
         return;
     const QString name = m_roleName.trimmed();
     const QString email = m_roleEmail.trimmed().toLower();
-    start(
-        QStringLiteral("role"),
-        [this, name, email](Run run) -> QCoro::Task<> {
-            QPointer<IncidentDetailController> self(this);
-            const client::IncidentRole role = co_await client()->assignIncidentRole(run.id, name, email);
-            if (!self || !current(run))
-                co_return;
-            m_roles = replaceRole(m_roles, role);
-            m_roleName.clear();
-            m_roleEmail.clear();
-            emit changed();
-        },
-        QStringLiteral("Incident role assigned."), QStringLiteral("Could not assign role."));
+    Work work = [this, target = target(), name, email](ActionRun run) -> QCoro::Task<> {
+        const client::IncidentRole role =
+            co_await run.guard(target.root->client().assignIncidentRole(target.id, name, email));
+        if (!run.current())
+            co_return;
+        m_roles = replaceRole(m_roles, role);
+        publishRoles();
+        setRoleName(QString());
+        setRoleEmail(QString());
+    };
+    m_runner.run(QStringLiteral("role"), std::move(work), QStringLiteral("Incident role assigned."),
+                 QStringLiteral("Could not assign role."));
 }
-
-// ---------------------------------------------------------------- tasks
 
 void IncidentDetailController::toggleTask(const QString& taskId) {
-    if (!declared() || readOnly())
+    if (!declared() || !canAct())
         return;
-    for (auto& task : m_tasks) {
+    const auto setDone = [this](const QString& id, bool from, bool to) {
+        for (auto& task : m_tasks) {
+            if (task.id == id && task.done == from) {
+                task.done = to;
+                publishTasks();
+            }
+        }
+    };
+    bool done = false;
+    bool found = false;
+    for (const auto& task : m_tasks) {
         if (task.id == taskId) {
-            task.done = !task.done;
-            emit changed();
-            core::runDetached(toggleTaskTask(taskId, task.done));
-            return;
+            done = !task.done;
+            found = true;
         }
     }
-}
-
-QCoro::Task<> IncidentDetailController::toggleTaskTask(QString taskId, bool done) {
-    QPointer<IncidentDetailController> self(this);
-    const quint64 held = m_heldSequence;
-    const QString id = m_detail->incident.id;
-    bool failed = false;
-    try {
-        co_await client()->toggleIncidentTask(id, taskId, done);
-    } catch (...) {
-        failed = true;
-    }
-    if (!failed || !self || held != m_heldSequence)
-        co_return;
-    for (auto& task : m_tasks) {
-        if (task.id == taskId && task.done == done) {
-            task.done = !done;
-            emit changed();
+    if (!found)
+        return;
+    // Ticked at once; a refused change ticks it back without a message.
+    Work work = [setDone, target = target(), taskId, done](ActionRun run) -> QCoro::Task<> {
+        setDone(taskId, !done, done);
+        bool accepted = true;
+        try {
+            co_await run.guard(target.root->client().toggleIncidentTask(target.id, taskId, done));
+        } catch (const core::OwnerGone&) {
+            throw;
+        } catch (...) {
+            accepted = false;
         }
-    }
+        if (!accepted && run.current())
+            setDone(taskId, done, !done);
+    };
+    m_runner.run(QStringLiteral("task-toggle"), std::move(work));
 }
 
 // ---------------------------------------------------------------- panels and bridge
@@ -414,37 +334,16 @@ void IncidentDetailController::togglePanel(const QString& panel) {
     if (!panels.contains(panel))
         return;
     const bool opening = m_panel != panel;
-    m_panel = opening ? panel : QString();
-    emit changed();
-    if (opening && panel == QLatin1String("play") && m_templates.isEmpty() && !m_templatesLoading)
+    setPanel(opening ? panel : QString());
+    const bool stale = m_root && m_templatesScope != m_root->session()->scope();
+    if (opening && panel == QLatin1String("play") && (m_templates.isEmpty() || stale) && !m_templatesLoading)
         core::runDetached(loadTemplates());
-}
-
-QCoro::Task<> IncidentDetailController::loadTemplates() {
-    QPointer<IncidentDetailController> self(this);
-    auto* service = client();
-    if (!service)
-        co_return;
-    m_templatesLoading = true;
-    emit changed();
-    QList<client::IncidentTemplate> loaded;
-    try {
-        loaded = co_await service->listIncidentTemplates();
-    } catch (...) {
-        loaded.clear();
-    }
-    if (!self)
-        co_return;
-    m_templates = loaded;
-    m_templatesLoading = false;
-    emit changed();
 }
 
 void IncidentDetailController::toggleBridgePanel() {
     if (bridgeMode() != QLatin1String("start"))
         return;
-    m_bridgePanel = !m_bridgePanel;
-    emit changed();
+    setBridgePanelOpen(!m_bridgePanel);
 }
 
 void IncidentDetailController::joinBridge() {
@@ -453,54 +352,35 @@ void IncidentDetailController::joinBridge() {
 }
 
 void IncidentDetailController::startBridge(const QString& provider) {
-    if (bridgeMode() != QLatin1String("start") || !bridgeProviders().contains(provider) || !m_busy.isEmpty())
+    if (bridgeMode() != QLatin1String("start") || !bridgeProviders().contains(provider) || heldGone() ||
+        readOnly())
         return;
-    core::runDetached(startBridgeTask(provider));
-}
-
-QCoro::Task<> IncidentDetailController::startBridgeTask(QString provider) {
-    QPointer<IncidentDetailController> self(this);
-    const quint64 held = m_heldSequence;
-    const quint64 token = ++m_busyToken;
-    const QString id = m_detail->incident.id;
-    m_busy = QStringLiteral("bridge");
-    emit changed();
-    std::optional<client::ConferenceBridge> bridge;
-    std::exception_ptr error;
-    try {
-        bridge = co_await client()->provisionConferenceBridge(id, provider);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (m_busyToken == token)
-        m_busy.clear();
-    if (held == m_heldSequence) {
-        if (bridge) {
-            m_bridgePanel = false;
-            m_success = QStringLiteral("Started %1 bridge").arg(bridgeProviderLabel(provider));
-            if (bridge->conferenceUrl && !bridge->conferenceUrl->isEmpty())
-                core::safeOpenExternalUrl(*bridge->conferenceUrl);
-        } else {
-            m_error = messageOf(error, QStringLiteral("Could not start bridge"));
-        }
-    }
-    emit changed();
+    Work work = [this, target = target(), provider](ActionRun run) -> QCoro::Task<> {
+        const client::ConferenceBridge bridge =
+            co_await run.guard(target.root->client().provisionConferenceBridge(target.id, provider));
+        if (!run.current())
+            co_return;
+        setBridgePanelOpen(false);
+        if (bridge.conferenceUrl && !bridge.conferenceUrl->isEmpty())
+            core::safeOpenExternalUrl(*bridge.conferenceUrl);
+    };
+    m_runner.run(QStringLiteral("bridge"), std::move(work),
+                 QStringLiteral("Started %1 bridge").arg(bridgeProviderLabel(provider)),
+                 QStringLiteral("Could not start bridge"));
 }
 
 // ---------------------------------------------------------------- handoff and navigation
 
 QCoro::Task<QString> IncidentDetailController::handoffTextTask() {
-    QPointer<IncidentDetailController> self(this);
-    if (!m_detail)
+    if (!m_detail || !m_root)
         co_return QString();
     const client::IncidentSummary incident = m_detail->incident;
     std::optional<QString> consoleLink;
-    auto* service = client();
-    if (service && incident.consoleUrl && !incident.consoleUrl->isEmpty()) {
+    if (incident.consoleUrl && !incident.consoleUrl->isEmpty()) {
+        // Only local copies are used past this await.
+        auto shortLink = m_root->client().createShortLink(*incident.consoleUrl);
         try {
-            consoleLink = co_await service->createShortLink(*incident.consoleUrl);
+            consoleLink = co_await std::move(shortLink);
         } catch (...) {
             consoleLink = *incident.consoleUrl;
         }
@@ -510,30 +390,25 @@ QCoro::Task<QString> IncidentDetailController::handoffTextTask() {
     co_return handoffText(incident, consoleLink);
 }
 
-QCoro::Task<> IncidentDetailController::handoffTask() {
-    QPointer<IncidentDetailController> self(this);
-    const quint64 held = m_heldSequence;
-    const QString text = co_await handoffTextTask();
-    if (!self || held != m_heldSequence || text.isEmpty())
-        co_return;
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+void IncidentDetailController::handoff() {
+    if (!m_detail)
+        return;
+    Work work = [this](ActionRun run) -> QCoro::Task<> {
+        const QString text = co_await run.guard(handoffTextTask());
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!run.current() || text.isEmpty() || !clipboard)
+            co_return;
         clipboard->setText(text);
         const QString notice = QStringLiteral("Handoff copied to the clipboard.");
-        m_success = notice;
-        emit changed();
+        m_runner.showSuccess(notice);
         // A short notice: it goes away by itself unless something else was shown meanwhile.
-        QTimer::singleShot(kHandoffNoticeMs, this, [this, held, notice] {
-            if (held == m_heldSequence && m_success == notice) {
-                m_success.clear();
-                emit changed();
-            }
+        const quint64 scope = m_runner.scope();
+        QTimer::singleShot(kHandoffNoticeMs, this, [this, scope, notice] {
+            if (m_runner.scope() == scope && m_runner.successMessage() == notice)
+                m_runner.clearMessages();
         });
-    }
-}
-
-void IncidentDetailController::handoff() {
-    if (m_detail)
-        core::runDetached(handoffTask());
+    };
+    m_runner.run(QStringLiteral("handoff"), std::move(work));
 }
 
 void IncidentDetailController::navigateTo(const char* route) {

@@ -2,7 +2,6 @@
 
 #include <app_context.h>
 #include <formatters.h>
-#include <lifetime.h>
 #include <link_trust.h>
 #include <navigation_routes.h>
 #include <vesperline_on_call_client.h>
@@ -17,26 +16,53 @@ QString isoFromMs(double ms) {
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), Qt::UTC).toString(Qt::ISODateWithMs);
 }
 
+// The task's value, or none when it failed.
+template <class T> QCoro::Task<std::optional<T>> valueOrNone(QCoro::Task<T> task) {
+    try {
+        co_return co_await std::move(task);
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
 } // namespace
 
 IncidentDetailController::IncidentDetailController(QObject* parent)
     : QObject(parent)
-    , m_root(core::AppContext::instance()) {
+    , m_root(core::AppContext::instance())
+    , m_timelineModel({"itemId", "time", "kind", "text"})
+    , m_rolesModel({"itemId", "roleName", "assigneeEmail", "label"})
+    , m_tasksModel({"itemId", "title", "done"})
+    , m_recentChangesModel({"title", "subtitle"})
+    , m_linksModel({"itemId", "severity", "title", "subtitle"})
+    , m_similarModel({"itemId", "severity", "title", "subtitle"})
+    , m_mergeModel({"itemId", "title", "severity"})
+    , m_templatesModel({"itemId", "name", "subtitle"}) {
+    connect(&m_runner, &core::ActionRunner::busyKeyChanged, this,
+            &IncidentDetailController::busyActionChanged);
+    connect(&m_runner, &core::ActionRunner::errorMessageChanged, this,
+            &IncidentDetailController::errorMessageChanged);
+    connect(&m_runner, &core::ActionRunner::successMessageChanged, this,
+            &IncidentDetailController::successMessageChanged);
     if (m_root) {
         connect(m_root->selection(), &core::IncidentSelection::detailChanged, this,
                 &IncidentDetailController::followRoot);
-        connect(m_root->feed(), &core::IncidentFeed::incidentsReplaced, this,
-                &IncidentDetailController::changed);
+        connect(m_root->selection(), &core::IncidentSelection::heldGoneChanged, this,
+                &IncidentDetailController::updateCapabilities);
+        connect(m_root->feed(), &core::IncidentFeed::incidentsReplaced, this, [this] {
+            updateMergeCandidates();
+            updateCapabilities();
+        });
         connect(m_root->session(), &core::SessionState::userRoleChanged, this,
-                &IncidentDetailController::changed);
+                &IncidentDetailController::updateCapabilities);
     }
+    m_tasksRolesLabel = tasksRolesLabel();
     followRoot();
+    updateCapabilities();
 }
 
-IncidentDetailController::~IncidentDetailController() = default;
-
-client::VesperlineOnCallClient* IncidentDetailController::client() const {
-    return m_root ? &m_root->client() : nullptr;
+IncidentDetailController::~IncidentDetailController() {
+    m_lifetime.end();
 }
 
 // ---------------------------------------------------------------- held detail
@@ -46,10 +72,12 @@ void IncidentDetailController::followRoot() {
     if (m_root)
         next = m_root->selection()->selectedDetail();
     const QString nextKey = next ? next->incident.key() : QString();
+    // The held detail is handed over again after every fetch, mostly unchanged.
+    const bool same =
+        next.has_value() == m_detail.has_value() && (!next || next->toJson() == m_detail->toJson());
     m_detail = std::move(next);
     if (nextKey != m_heldKey) {
         m_heldKey = nextKey;
-        ++m_heldSequence;
         resetForNewIncident();
     }
     QString signature;
@@ -59,51 +87,51 @@ void IncidentDetailController::followRoot() {
     }
     if (signature != m_contextSignature) {
         m_contextSignature = signature;
+        // Answers of the loads for the previous signature are dropped.
+        ++m_contextSequence;
         if (m_detail)
             loadContext();
     }
-    emit changed();
+    if (same)
+        return;
+    publishTimeline();
+    updateMergeCandidates();
+    emit detailChanged();
+    updateCapabilities();
 }
 
 void IncidentDetailController::resetForNewIncident() {
-    m_note.clear();
-    m_busy.clear();
-    m_error.clear();
-    m_success.clear();
-    m_panel.clear();
-    m_bridgePanel = false;
-    m_commanderEmail.clear();
-    m_commsMessage.clear();
-    m_commsChannel = QStringLiteral("internal");
-    m_newTask.clear();
-    m_roleName.clear();
-    m_roleEmail.clear();
+    // Busy mark and messages go; answers of actions for the previous incident are dropped.
+    m_runner.resetScope();
+    setNoteText(QString());
+    setPanel(QString());
+    setBridgePanelOpen(false);
+    setCommanderEmail(QString());
+    setCommsMessage(QString());
+    setCommsChannel(QStringLiteral("internal"));
+    setNewTaskTitle(QString());
+    setRoleName(QString());
+    setRoleEmail(QString());
     // The lists belong to the previous incident: none of them may stand beside this one.
     m_roles.clear();
     m_tasks.clear();
     m_similar.clear();
     m_links.clear();
     m_recentChanges.clear();
+    publishRoles();
+    publishTasks();
+    publishSimilar();
+    publishLinks();
+    publishRecentChanges();
+    // The response plays belong to the workspace they were read for.
+    if (m_root && m_templatesScope != m_root->session()->scope()) {
+        m_templates.clear();
+        m_templatesModel.clear();
+    }
 }
 
 QVariantMap IncidentDetailController::incidentMap() const {
     return m_detail ? m_detail->incident.toJson().toVariantMap() : QVariantMap();
-}
-
-QVariantList IncidentDetailController::timeline() const {
-    QVariantList out;
-    if (!m_detail)
-        return out;
-    for (const auto& entry : m_detail->timeline) {
-        QString text = entry.summary;
-        if (entry.actor && !entry.actor->isEmpty())
-            text += QStringLiteral(" · ") + *entry.actor;
-        out.append(QVariantMap{{QStringLiteral("id"), entry.id},
-                               {QStringLiteral("time"), ui::formatClockTime(entry.ts)},
-                               {QStringLiteral("kind"), entry.kind.toUpper()},
-                               {QStringLiteral("text"), text}});
-    }
-    return out;
 }
 
 bool IncidentDetailController::declared() const {
@@ -114,16 +142,37 @@ bool IncidentDetailController::readOnly() const {
     return m_root && m_root->session()->readOnly();
 }
 
-DetailCapabilities IncidentDetailController::capabilities() const {
-    if (!m_detail || !m_root)
-        return {};
-    return detailCapabilities(m_detail->incident, readOnly(), appHandlersFor(m_detail->incident.kind),
-                              static_cast<int>(mergeCandidateList().size()));
+bool IncidentDetailController::heldGone() const {
+    return m_detail && m_root && m_root->selection()->heldGone();
 }
 
-QVariantMap IncidentDetailController::can() const {
+bool IncidentDetailController::canAct() const {
+    return m_detail && m_root && !readOnly() && !heldGone();
+}
+
+DetailCapabilities IncidentDetailController::capabilities() const {
+    if (!m_detail || !m_root || heldGone())
+        return {};
+    return detailCapabilities(m_detail->incident, readOnly(), appHandlersFor(m_detail->incident.kind),
+                              m_mergeModel.count());
+}
+
+void IncidentDetailController::updateCapabilities() {
+    if (const bool value = readOnly(); value != m_readOnly) {
+        m_readOnly = value;
+        emit readOnlyChanged();
+    }
+    if (const bool value = heldGone(); value != m_heldGone) {
+        m_heldGone = value;
+        // Nothing acts on an incident that left the feed: its panels close.
+        if (m_heldGone) {
+            setPanel(QString());
+            setBridgePanelOpen(false);
+        }
+        emit heldGoneChanged();
+    }
     const DetailCapabilities c = capabilities();
-    return QVariantMap{
+    QVariantMap can{
         {QStringLiteral("acknowledge"), c.acknowledge},
         {QStringLiteral("resolve"), c.resolve},
         {QStringLiteral("addNote"), c.addNote},
@@ -136,10 +185,15 @@ QVariantMap IncidentDetailController::can() const {
         {QStringLiteral("merge"), c.merge},
         {QStringLiteral("comms"), c.comms},
         {QStringLiteral("stickyBar"), c.stickyBar},
+        {QStringLiteral("tasks"), declared() && canAct()},
         {QStringLiteral("postmortem"), m_detail.has_value()},
         {QStringLiteral("runbook"),
          m_detail && runbookTarget(m_detail->links.runbookUrl).kind != RunbookTarget::Kind::None},
     };
+    if (can == m_can)
+        return;
+    m_can = std::move(can);
+    emit capabilitiesChanged();
 }
 
 QString IncidentDetailController::bridgeMode() const {
@@ -165,128 +219,154 @@ QString IncidentDetailController::startedLabel() const {
 }
 
 QString IncidentDetailController::notePlaceholder() const {
-    return capabilities().addNote ? QStringLiteral("Timeline note or resolution summary (optional)")
-                                  : QStringLiteral("Note (optional)");
+    return m_can.value(QStringLiteral("addNote")).toBool()
+               ? QStringLiteral("Timeline note or resolution summary (optional)")
+               : QStringLiteral("Note (optional)");
 }
 
-// ---------------------------------------------------------------- inputs
+// ---------------------------------------------------------------- inputs and panels
 
-#define TOLLVANE_DETAIL_SETTER(name, member)                                                                 \
-    void IncidentDetailController::name(const QString& value) {                                              \
-        if (member == value)                                                                                 \
-            return;                                                                                          \
-        member = value;                                                                                      \
-        emit changed();                                                                                      \
-    }
-TOLLVANE_DETAIL_SETTER(setNoteText, m_note)
-TOLLVANE_DETAIL_SETTER(setCommanderEmail, m_commanderEmail)
-TOLLVANE_DETAIL_SETTER(setCommsMessage, m_commsMessage)
-TOLLVANE_DETAIL_SETTER(setNewTaskTitle, m_newTask)
-TOLLVANE_DETAIL_SETTER(setRoleName, m_roleName)
-TOLLVANE_DETAIL_SETTER(setRoleEmail, m_roleEmail)
-#undef TOLLVANE_DETAIL_SETTER
+void IncidentDetailController::setInput(QString& member, const QString& value,
+                                        void (IncidentDetailController::*changed)()) {
+    if (member == value)
+        return;
+    member = value;
+    emit(this->*changed)();
+}
+
+void IncidentDetailController::setNoteText(const QString& value) {
+    setInput(m_note, value, &IncidentDetailController::noteTextChanged);
+}
+
+void IncidentDetailController::setCommanderEmail(const QString& value) {
+    setInput(m_commanderEmail, value, &IncidentDetailController::commanderEmailChanged);
+}
+
+void IncidentDetailController::setCommsMessage(const QString& value) {
+    setInput(m_commsMessage, value, &IncidentDetailController::commsMessageChanged);
+}
 
 void IncidentDetailController::setCommsChannel(const QString& value) {
     static const QStringList channels{QStringLiteral("internal"), QStringLiteral("customers"),
                                       QStringLiteral("status_page")};
-    if (!channels.contains(value) || value == m_commsChannel)
+    if (channels.contains(value))
+        setInput(m_commsChannel, value, &IncidentDetailController::commsChannelChanged);
+}
+
+void IncidentDetailController::setNewTaskTitle(const QString& value) {
+    setInput(m_newTask, value, &IncidentDetailController::newTaskTitleChanged);
+}
+
+void IncidentDetailController::setRoleName(const QString& value) {
+    setInput(m_roleName, value, &IncidentDetailController::roleNameChanged);
+    if (canAssignRole() != m_canAssignRole) {
+        m_canAssignRole = canAssignRole();
+        emit canAssignRoleChanged();
+    }
+}
+
+void IncidentDetailController::setRoleEmail(const QString& value) {
+    setInput(m_roleEmail, value, &IncidentDetailController::roleEmailChanged);
+    if (canAssignRole() != m_canAssignRole) {
+        m_canAssignRole = canAssignRole();
+        emit canAssignRoleChanged();
+    }
+}
+
+void IncidentDetailController::setPanel(const QString& panel) {
+    setInput(m_panel, panel, &IncidentDetailController::openPanelChanged);
+}
+
+void IncidentDetailController::setBridgePanelOpen(bool open) {
+    if (m_bridgePanel == open)
         return;
-    m_commsChannel = value;
-    emit changed();
+    m_bridgePanel = open;
+    emit bridgePanelOpenChanged();
+}
+
+void IncidentDetailController::setTemplatesLoading(bool loading) {
+    if (m_templatesLoading == loading)
+        return;
+    m_templatesLoading = loading;
+    emit templatesLoadingChanged();
 }
 
 // ---------------------------------------------------------------- lists
 
-QVariantList IncidentDetailController::templates() const {
-    QVariantList out;
-    for (const auto& item : m_templates) {
-        out.append(QVariantMap{
-            {QStringLiteral("id"), item.id},
-            {QStringLiteral("name"), item.name},
-            {QStringLiteral("subtitle"),
-             QStringLiteral("%1 · %2 tasks").arg(item.severity).arg(item.defaultTasks.size())},
-        });
+void IncidentDetailController::publishTimeline() {
+    QList<DetailListModel::Row> rows;
+    if (m_detail) {
+        for (const auto& entry : m_detail->timeline) {
+            QString text = entry.summary;
+            if (entry.actor && !entry.actor->isEmpty())
+                text += QStringLiteral(" · ") + *entry.actor;
+            rows.append({entry.id, ui::formatClockTime(entry.ts), entry.kind.toUpper(), text});
+        }
     }
-    return out;
+    m_timelineModel.setItems(std::move(rows));
 }
 
-QVariantList IncidentDetailController::roles() const {
-    QVariantList out;
-    for (const auto& role : m_roles) {
-        out.append(QVariantMap{
-            {QStringLiteral("id"), role.id},
-            {QStringLiteral("roleName"), role.roleName},
-            {QStringLiteral("assigneeEmail"), role.assigneeEmail},
-            {QStringLiteral("label"), role.roleName + QStringLiteral(": ") + role.assigneeEmail}});
+void IncidentDetailController::publishRoles() {
+    QList<DetailListModel::Row> rows;
+    for (const auto& role : m_roles)
+        rows.append({role.id, role.roleName, role.assigneeEmail,
+                     role.roleName + QStringLiteral(": ") + role.assigneeEmail});
+    m_rolesModel.setItems(std::move(rows));
+    if (const QString label = tasksRolesLabel(); label != m_tasksRolesLabel) {
+        m_tasksRolesLabel = label;
+        emit tasksRolesLabelChanged();
     }
-    return out;
 }
 
-QVariantList IncidentDetailController::tasks() const {
-    QVariantList out;
-    for (const auto& task : m_tasks) {
-        out.append(QVariantMap{{QStringLiteral("id"), task.id},
-                               {QStringLiteral("title"), task.title},
-                               {QStringLiteral("done"), task.done}});
+void IncidentDetailController::publishTasks() {
+    QList<DetailListModel::Row> rows;
+    for (const auto& task : m_tasks)
+        rows.append({task.id, task.title, task.done});
+    m_tasksModel.setItems(std::move(rows));
+    if (const QString label = tasksRolesLabel(); label != m_tasksRolesLabel) {
+        m_tasksRolesLabel = label;
+        emit tasksRolesLabelChanged();
     }
-    return out;
 }
 
 QString IncidentDetailController::tasksRolesLabel() const {
     return QStringLiteral("Tasks & Roles (%1 tasks · %2 roles)").arg(m_tasks.size()).arg(m_roles.size());
 }
 
-QVariantList IncidentDetailController::recentChanges() const {
-    QVariantList out;
-    for (const auto& change : m_recentChanges) {
-        out.append(QVariantMap{
-            {QStringLiteral("title"), change.title},
-            {QStringLiteral("subtitle"),
-             change.kind.toUpper() + QStringLiteral(" · ") + ui::formatRelativeTime(isoFromMs(change.atMs))},
-        });
-    }
-    return out;
+void IncidentDetailController::publishRecentChanges() {
+    QList<DetailListModel::Row> rows;
+    for (const auto& change : m_recentChanges)
+        rows.append({change.title, change.kind.toUpper() + QStringLiteral(" · ") +
+                                       ui::formatRelativeTime(isoFromMs(change.atMs))});
+    m_recentChangesModel.setItems(std::move(rows));
 }
 
-QVariantList IncidentDetailController::linkedIncidents() const {
-    QVariantList out;
-    for (const auto& link : m_links) {
-        out.append(QVariantMap{
-            {QStringLiteral("id"), link.id},
-            {QStringLiteral("severity"), link.peerSeverity},
-            {QStringLiteral("title"), link.peerTitle},
-            {QStringLiteral("subtitle"),
-             relationLabel(link.relation) + QStringLiteral(" · ") + link.peerStatus},
-        });
-    }
-    return out;
+void IncidentDetailController::publishLinks() {
+    QList<DetailListModel::Row> rows;
+    for (const auto& link : m_links)
+        rows.append({link.id, link.peerSeverity, link.peerTitle,
+                     relationLabel(link.relation) + QStringLiteral(" · ") + link.peerStatus});
+    m_linksModel.setItems(std::move(rows));
 }
 
-QVariantList IncidentDetailController::similarIncidents() const {
-    QVariantList out;
-    for (const auto& similar : m_similar) {
-        out.append(QVariantMap{{QStringLiteral("id"), similar.id},
-                               {QStringLiteral("severity"), similar.severity},
-                               {QStringLiteral("title"), similar.title},
-                               {QStringLiteral("subtitle"), similarSubtitle(similar)}});
-    }
-    return out;
+void IncidentDetailController::publishSimilar() {
+    QList<DetailListModel::Row> rows;
+    for (const auto& similar : m_similar)
+        rows.append({similar.id, similar.severity, similar.title, similarSubtitle(similar)});
+    m_similarModel.setItems(std::move(rows));
 }
 
 QList<client::IncidentSummary> IncidentDetailController::mergeCandidateList() const {
     if (!m_detail || !m_root)
         return {};
-    return mergeCandidates(m_root->feed()->incidents(), m_detail->incident);
+    return incidents::mergeCandidates(m_root->feed()->incidents(), m_detail->incident);
 }
 
-QVariantList IncidentDetailController::mergeCandidatesList() const {
-    QVariantList out;
-    for (const auto& candidate : mergeCandidateList()) {
-        out.append(QVariantMap{{QStringLiteral("id"), candidate.id},
-                               {QStringLiteral("title"), candidate.title},
-                               {QStringLiteral("severity"), candidate.severity.toUpper()}});
-    }
-    return out;
+void IncidentDetailController::updateMergeCandidates() {
+    QList<DetailListModel::Row> rows;
+    for (const auto& candidate : mergeCandidateList())
+        rows.append({candidate.id, candidate.title, candidate.severity.toUpper()});
+    m_mergeModel.setItems(std::move(rows));
 }
 
 QVariantList IncidentDetailController::bridgeProviderList() const {
@@ -301,7 +381,7 @@ QVariantList IncidentDetailController::bridgeProviderList() const {
 // ---------------------------------------------------------------- context
 
 void IncidentDetailController::loadContext() {
-    const quint64 sequence = ++m_contextSequence;
+    const quint64 sequence = m_contextSequence;
     const auto incident = m_detail->incident;
     core::runDetached(loadRecentChanges(sequence, contextQuery(incident)));
     if (incident.kind != QLatin1String("declared")) {
@@ -309,6 +389,10 @@ void IncidentDetailController::loadContext() {
         m_tasks.clear();
         m_similar.clear();
         m_links.clear();
+        publishRoles();
+        publishTasks();
+        publishSimilar();
+        publishLinks();
         return;
     }
     core::runDetached(loadExtras(sequence, incident.id));
@@ -317,78 +401,73 @@ void IncidentDetailController::loadContext() {
 }
 
 QCoro::Task<> IncidentDetailController::loadRecentChanges(quint64 sequence, ContextQuery query) {
-    QPointer<IncidentDetailController> self(this);
-    auto* service = client();
-    if (!service)
+    if (!m_root)
         co_return;
+    auto& service = m_root->client();
+    const core::Alive alive = m_lifetime.alive();
     // Both start before either is awaited.
-    auto recentTask = service->listRecentChanges(1440, query.environment, query.service);
-    auto eventsTask = service->listChangeEvents(1440, query.service, query.environment);
-    std::optional<QList<client::IncidentTimelineEvent>> recent;
-    std::optional<QList<client::ChangeEvent>> events;
-    try {
-        recent = co_await std::move(recentTask);
-    } catch (...) {
-    }
-    try {
-        events = co_await std::move(eventsTask);
-    } catch (...) {
-    }
-    if (!self || sequence != m_contextSequence)
+    auto recentTask = valueOrNone(service.listRecentChanges(1440, query.environment, query.service));
+    auto eventsTask = valueOrNone(service.listChangeEvents(1440, query.service, query.environment));
+    const auto recent = co_await std::move(recentTask);
+    const auto events = co_await core::guarded(alive, std::move(eventsTask));
+    if (sequence != m_contextSequence)
         co_return;
     m_recentChanges = mergeRecentChanges(events, recent);
-    emit changed();
+    publishRecentChanges();
 }
 
 QCoro::Task<> IncidentDetailController::loadExtras(quint64 sequence, QString id) {
-    QPointer<IncidentDetailController> self(this);
-    auto* service = client();
-    if (!service)
+    if (!m_root)
         co_return;
-    std::optional<client::IncidentExtras> extras;
-    try {
-        extras = co_await service->getIncidentExtras(id);
-    } catch (...) {
-    }
-    if (!extras || !self || sequence != m_contextSequence)
+    const auto extras =
+        co_await core::guarded(m_lifetime.alive(), valueOrNone(m_root->client().getIncidentExtras(id)));
+    if (!extras || sequence != m_contextSequence)
         co_return;
     m_roles = extras->roles;
     m_tasks = extras->tasks;
-    emit changed();
+    publishRoles();
+    publishTasks();
 }
 
 QCoro::Task<> IncidentDetailController::loadSimilar(quint64 sequence, QString id) {
-    QPointer<IncidentDetailController> self(this);
-    auto* service = client();
-    if (!service)
+    if (!m_root)
         co_return;
-    QList<client::SimilarIncident> similar;
-    try {
-        similar = co_await service->listSimilarIncidents(id);
-    } catch (...) {
-        similar.clear();
-    }
-    if (!self || sequence != m_contextSequence)
+    const auto similar =
+        co_await core::guarded(m_lifetime.alive(), valueOrNone(m_root->client().listSimilarIncidents(id)));
+    if (sequence != m_contextSequence)
         co_return;
-    m_similar = similar.mid(0, 5);
-    emit changed();
+    m_similar = similar.value_or(QList<client::SimilarIncident>()).mid(0, 5);
+    publishSimilar();
 }
 
 QCoro::Task<> IncidentDetailController::loadLinks(quint64 sequence, QString id) {
-    QPointer<IncidentDetailController> self(this);
-    auto* service = client();
-    if (!service)
+    if (!m_root)
         co_return;
-    QList<client::IncidentLink> links;
-    try {
-        links = co_await service->listIncidentLinks(id);
-    } catch (...) {
-        links.clear();
-    }
-    if (!self || sequence != m_contextSequence)
+    const auto links =
+        co_await core::guarded(m_lifetime.alive(), valueOrNone(m_root->client().listIncidentLinks(id)));
+    if (sequence != m_contextSequence)
         co_return;
-    m_links = links.mid(0, 6);
-    emit changed();
+    m_links = links.value_or(QList<client::IncidentLink>()).mid(0, 6);
+    publishLinks();
+}
+
+QCoro::Task<> IncidentDetailController::loadTemplates() {
+    if (!m_root)
+        co_return;
+    const quint64 scope = m_root->session()->scope();
+    setTemplatesLoading(true);
+    const auto loaded =
+        co_await core::guarded(m_lifetime.alive(), valueOrNone(m_root->client().listIncidentTemplates()));
+    setTemplatesLoading(false);
+    if (!m_root || scope != m_root->session()->scope())
+        co_return;
+    m_templatesScope = scope;
+    m_templates = loaded.value_or(QList<client::IncidentTemplate>());
+    QList<DetailListModel::Row> rows;
+    for (const auto& item : m_templates)
+        rows.append({item.id, item.name,
+                     QStringLiteral("%1 · %2 tasks").arg(item.severity).arg(item.defaultTasks.size())});
+    m_templatesModel.setItems(std::move(rows));
 }
 
 } // namespace tollvane::incidents

@@ -3,6 +3,8 @@
 #include <app_context.h>
 #include <navigation_routes.h>
 
+#include <memory>
+
 namespace tollvane::incidents::home {
 
 namespace routes = core::routes;
@@ -12,6 +14,8 @@ namespace {
 QString tabName(const char* name) {
     return QString::fromLatin1(name);
 }
+
+const char OPEN_KEY[] = "open";
 
 // Starts an action coroutine whose result nobody waits for.
 void start(QCoro::Task<bool> task) {
@@ -165,8 +169,8 @@ QCoro::Task<bool> HomeController::openTopIncidentTask() {
         co_return false;
     if (!m_summary.topIncidentKey)
         co_return openInbox();
-    co_return co_await m_root->selection()->open(*m_summary.topIncidentKey, tabName(routes::Incidents),
-                                                 tabName(routes::Detail));
+    co_return co_await openSelected(*m_summary.topIncidentKey, tabName(routes::Incidents),
+                                    tabName(routes::Detail));
 }
 
 QCoro::Task<bool> HomeController::aiTriageTask() {
@@ -176,8 +180,8 @@ QCoro::Task<bool> HomeController::aiTriageTask() {
         co_return false;
     if (!m_summary.priorityIncident)
         co_return m_root->navigation()->navigate(tabName(routes::Observe), tabName(routes::AiTriage));
-    co_return co_await m_root->selection()->open(m_summary.priorityIncident->key(), tabName(routes::Observe),
-                                                 tabName(routes::AiTriage));
+    co_return co_await openSelected(m_summary.priorityIncident->key(), tabName(routes::Observe),
+                                    tabName(routes::AiTriage));
 }
 
 QCoro::Task<bool> HomeController::openPriorityTask(QString tab, QString route) {
@@ -185,7 +189,20 @@ QCoro::Task<bool> HomeController::openPriorityTask(QString tab, QString route) {
         recompute();
     if (!m_root || !m_summary.priorityIncident)
         co_return false;
-    co_return co_await m_root->selection()->open(m_summary.priorityIncident->key(), tab, route);
+    co_return co_await openSelected(m_summary.priorityIncident->key(), tab, route);
+}
+
+QCoro::Task<bool> HomeController::openSelected(QString key, QString tab, QString route) {
+    // The work touches the root only, and this coroutine nothing of the controller after its await:
+    // the dashboard may go while the detail loads.
+    const auto navigated = std::make_shared<bool>(false);
+    QPointer<core::AppContext> root = m_root;
+    core::ActionRunner::Work work = [root, key, tab, route, navigated](core::ActionRun) -> QCoro::Task<> {
+        *navigated = co_await root->selection()->open(key, tab, route);
+    };
+    QCoro::Task<bool> run = m_actions.runAndWait(QString::fromLatin1(OPEN_KEY), std::move(work));
+    co_await std::move(run);
+    co_return *navigated;
 }
 
 void HomeController::openTopIncident() {
@@ -240,14 +257,19 @@ void HomeController::refresh() {
     if (!m_root || m_refreshing)
         return;
     setRefreshing(true);
-    [](QPointer<HomeController> self, QPointer<core::AppContext> root) -> QCoro::Task<> {
-        try {
-            co_await root->refresh()->refresh();
-        } catch (...) {
-        }
-        if (self)
-            self->setRefreshing(false);
-    }(this, m_root);
+    core::runDetached(pullRefresh());
+}
+
+QCoro::Task<> HomeController::pullRefresh() {
+    QCoro::Task<> refresh = m_root->refresh()->refresh();
+    try {
+        co_await core::guarded(m_lifetime.alive(), std::move(refresh));
+    } catch (const core::OwnerGone&) {
+        co_return;
+    } catch (...) {
+        // Shows as the workspace error.
+    }
+    setRefreshing(false);
 }
 
 void HomeController::setRefreshing(bool refreshing) {

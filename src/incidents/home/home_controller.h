@@ -3,6 +3,9 @@
 #include "home_attention_model.h"
 #include "home_rules.h"
 
+#include <action_runner.h>
+#include <lifetime.h>
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -16,7 +19,9 @@ namespace tollvane::incidents::home {
 
 // Everything the home dashboard shows, derived from the application context (AppContext) and kept
 // in step with it, plus the dashboard's actions. It loads nothing itself; its refresh is the
-// context's refresh. The only state of its own is the pull-to-refresh flag.
+// context's refresh. The only state of its own is the pull-to-refresh flag and the runner of the
+// navigations that select an incident first (one at a time: a second press while one is under way
+// is ignored).
 class HomeController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -108,7 +113,7 @@ public:
     static QString securityIcon();
     static QString quietIcon();
 
-    // --- actions; each coroutine yields whether it navigated
+    // --- actions; each coroutine yields whether it navigated (false when another was under way)
     // The first firing incident at Detail, else the inbox.
     QCoro::Task<bool> openTopIncidentTask();
     // With a priority incident: select it, then the Observe tab at AiTriage; else AiTriage directly.
@@ -145,6 +150,9 @@ private:
     HomeInputs readRoot() const;
     void apply(const HomeInputs& inputs);
     void setRefreshing(bool refreshing);
+    QCoro::Task<> pullRefresh();
+    // Selects the incident, then shows the route; on the runner.
+    QCoro::Task<bool> openSelected(QString key, QString tab, QString route);
 
     QPointer<core::AppContext> m_root;
     HomeInputs m_inputs;
@@ -152,6 +160,8 @@ private:
     HomeAttentionModel m_attention;
     bool m_recomputeQueued = false;
     bool m_refreshing = false;
+    core::ActionRunner m_actions;
+    core::Lifetime m_lifetime; // last member: ends first
 };
 
 } // namespace tollvane::incidents::home

@@ -13,6 +13,21 @@ namespace tollvane::incidents {
 
 using core::AppContext;
 
+namespace {
+
+const char QUICK_ACK_KEY[] = "ack";
+const char BULK_ACK_KEY[] = "bulkAck";
+
+// Each acknowledgement of a bulk run fails on its own, silently.
+QCoro::Task<> ignoringFailure(QCoro::Task<> call) {
+    try {
+        co_await std::move(call);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
 InboxController::InboxController(QObject* parent) : InboxController(AppContext::instance(), parent) {}
 
 InboxController::InboxController(AppContext* root, QObject* parent) : QObject(parent), m_root(root) {
@@ -38,6 +53,12 @@ InboxController::InboxController(AppContext* root, QObject* parent) : QObject(pa
     connect(m_root->session(), &core::SessionState::userRoleChanged, this, &InboxController::readOnlyChanged);
     connect(m_root->session(), &core::SessionState::userRoleChanged, this, &InboxController::rowsChanged);
     connect(m_root->feed(), &core::IncidentFeed::onCallNowChanged, this, &InboxController::onCallChanged);
+    connect(&m_actions, &core::ActionRunner::busyKeyChanged, this, [this] {
+        if (bulkInFlight() == m_bulkShown)
+            return;
+        m_bulkShown = bulkInFlight();
+        emit rowsChanged();
+    });
 }
 
 void InboxController::setWindowWidth(double width) {
@@ -105,8 +126,12 @@ bool InboxController::showBulk() const {
     return showBulkButton(bulkEligibleCount(), readOnly());
 }
 
+bool InboxController::bulkInFlight() const {
+    return m_actions.busyKey() == QLatin1String(BULK_ACK_KEY);
+}
+
 QString InboxController::bulkText() const {
-    return bulkButtonText(bulkEligibleCount(), m_bulkInFlight);
+    return bulkButtonText(bulkEligibleCount(), bulkInFlight());
 }
 
 QString InboxController::emptyTitle() const {
@@ -174,14 +199,21 @@ QCoro::Task<> InboxController::quickAcknowledgeTask(QString key) {
     const auto incident = visibleIncident(key);
     if (!incident || readOnly() || !incident->canAcknowledge)
         co_return;
+    // The work touches the root only: the screen may go while it runs.
     QPointer<AppContext> root = m_root;
-    try {
-        co_await root->client().acknowledgeIncident(incident->kind, incident->id);
-    } catch (...) {
-        // Silent: the refresh below shows the true state.
-    }
-    if (root)
-        co_await root->refreshAfterAction(incident->kind, incident->id);
+    const QString kind = incident->kind;
+    const QString id = incident->id;
+    core::ActionRunner::Work work = [root, kind, id](core::ActionRun) -> QCoro::Task<> {
+        try {
+            co_await root->client().acknowledgeIncident(kind, id);
+        } catch (...) {
+            // Silent: the refresh below shows the true state.
+        }
+        if (root)
+            core::runDetached(root->refreshAfterAction(kind, id));
+    };
+    QCoro::Task<bool> run = m_actions.runAndWait(QString::fromLatin1(QUICK_ACK_KEY), std::move(work));
+    co_await std::move(run);
 }
 
 void InboxController::bulkAcknowledge() {
@@ -189,7 +221,7 @@ void InboxController::bulkAcknowledge() {
 }
 
 QCoro::Task<> InboxController::bulkAcknowledgeTask() {
-    if (!m_root || readOnly() || m_bulkInFlight)
+    if (!m_root || readOnly())
         co_return;
     QList<client::IncidentSummary> eligible;
     for (int row = 0; row < m_rows.rowCount(); ++row) {
@@ -200,29 +232,21 @@ QCoro::Task<> InboxController::bulkAcknowledgeTask() {
     if (eligible.size() < 2)
         co_return;
 
-    QPointer<InboxController> self(this);
+    // The work touches the root only: the screen may go while it runs.
     QPointer<AppContext> root = m_root;
-    m_bulkInFlight = true;
-    emit rowsChanged();
-    // All requests leave together; each failure is ignored on its own.
-    std::vector<QCoro::Task<>> calls;
-    calls.reserve(eligible.size());
-    for (const auto& incident : eligible) {
-        calls.push_back([](QCoro::Task<> call) -> QCoro::Task<> {
-            try {
-                co_await std::move(call);
-            } catch (...) {
-            }
-        }(root->client().acknowledgeIncident(incident.kind, incident.id)));
-    }
-    for (auto& call : calls)
-        co_await std::move(call);
-    if (root)
-        co_await root->refresh()->refresh();
-    if (self) {
-        m_bulkInFlight = false;
-        emit rowsChanged();
-    }
+    core::ActionRunner::Work work = [root, eligible](core::ActionRun) -> QCoro::Task<> {
+        // All requests leave together.
+        std::vector<QCoro::Task<>> calls;
+        calls.reserve(eligible.size());
+        for (const auto& incident : eligible)
+            calls.push_back(ignoringFailure(root->client().acknowledgeIncident(incident.kind, incident.id)));
+        for (auto& call : calls)
+            co_await std::move(call);
+        if (root)
+            co_await root->refresh()->refresh();
+    };
+    QCoro::Task<bool> run = m_actions.runAndWait(QString::fromLatin1(BULK_ACK_KEY), std::move(work));
+    co_await std::move(run);
 }
 
 void InboxController::refresh() {
@@ -232,17 +256,22 @@ void InboxController::refresh() {
 QCoro::Task<> InboxController::refreshTask() {
     if (!m_root || m_refreshing)
         co_return;
-    QPointer<InboxController> self(this);
-    m_refreshing = true;
-    emit refreshingChanged();
+    setRefreshing(true);
+    QCoro::Task<> refresh = m_root->refresh()->refresh();
     try {
-        co_await m_root->refresh()->refresh();
+        co_await core::guarded(m_lifetime.alive(), std::move(refresh));
+    } catch (const core::OwnerGone&) {
+        co_return;
     } catch (...) {
         // A failed refresh shows in the workspace error, not here.
     }
-    if (!self)
-        co_return;
-    m_refreshing = false;
+    setRefreshing(false);
+}
+
+void InboxController::setRefreshing(bool refreshing) {
+    if (m_refreshing == refreshing)
+        return;
+    m_refreshing = refreshing;
     emit refreshingChanged();
 }
 

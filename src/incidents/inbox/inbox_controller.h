@@ -2,7 +2,9 @@
 
 #include "incident_filter_model.h"
 
+#include <action_runner.h>
 #include <incident_records.h>
+#include <lifetime.h>
 
 #include <QCoroTask>
 #include <QObject>
@@ -17,8 +19,9 @@ class AppContext;
 namespace tollvane::incidents {
 
 // The inbox screen's state and actions. The feed, counts, filters and selection live in the
-// application context; the controller holds the search text and the bulk run, and derives the
-// visible rows and the texts that depend on them.
+// application context; the controller holds the search text and the refresh flag, runs the
+// acknowledgements on its action runner (one at a time), and derives the visible rows and the texts
+// that depend on them.
 class InboxController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -52,7 +55,7 @@ public:
     int bulkEligibleCount() const;
     bool showBulk() const;
     QString bulkText() const;
-    bool bulkInFlight() const { return m_bulkInFlight; }
+    bool bulkInFlight() const;
     QString emptyTitle() const;
     QString emptySubtitle() const;
     QString selectedKey() const;
@@ -78,10 +81,13 @@ public:
     // A critical incident asks before a quick acknowledge.
     Q_INVOKABLE bool needsConfirmation(const QString& key) const;
     // Acknowledge without a note (a failure is silent), then the refresh, then the held detail
-    // fetched again when it is this incident. Nothing for a read-only role.
+    // fetched again when it is this incident. Nothing for a read-only role, nor while another
+    // acknowledgement is being sent. The task ends once the acknowledgement has been answered; the
+    // refresh after it is the root's and runs even when the screen has gone.
     Q_INVOKABLE void quickAcknowledge(const QString& key);
     QCoro::Task<> quickAcknowledgeTask(QString key);
-    // Every bulk-eligible visible row at once; one refresh when all have settled.
+    // Every bulk-eligible visible row at once; one refresh when all have settled. In flight until
+    // that refresh has ended; nothing while another acknowledgement is being sent.
     Q_INVOKABLE void bulkAcknowledge();
     QCoro::Task<> bulkAcknowledgeTask();
     // Selects the visible row `delta` rows from the selected one (the first row when none is
@@ -108,15 +114,18 @@ private:
     std::optional<client::IncidentSummary> visibleIncident(const QString& key) const;
     // Emits rowsChanged and selectedRowChanged once the current change of the rows is complete.
     void notifyRowsChanged();
+    void setRefreshing(bool refreshing);
 
     QPointer<core::AppContext> m_root;
     IncidentFilterModel m_rows;
     QString m_searchText;
-    bool m_bulkInFlight = false;
+    bool m_bulkShown = false; // bulkInFlight() as last announced
     bool m_refreshing = false;
     bool m_rowsChangePending = false;
     double m_windowWidth = 0;
     double m_availableWidth = 0;
+    core::ActionRunner m_actions;
+    core::Lifetime m_lifetime; // last member: ends first
 };
 
 } // namespace tollvane::incidents

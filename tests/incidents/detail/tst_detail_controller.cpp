@@ -1,6 +1,8 @@
 // The incident detail controller against the in-process sandbox through a real application root:
 // the actions and their refresh, failures, the context lists, task rollback, role replacement, the
-// handoff, and the two guards that keep one incident's input and answers away from another.
+// handoff, the two guards that keep one incident's input and answers away from another, one action
+// at a time, signals that follow only what changed, and nothing to act on after a workspace switch
+// or once the incident left the feed.
 
 #include <sandbox_fixture.h>
 
@@ -13,6 +15,8 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -47,6 +51,56 @@ int indexOf(const QJsonArray& log, const QString& method, const QString& path, i
 QJsonObject bodyOf(const QJsonObject& entry) {
     return QJsonDocument::fromJson(entry.value("body").toString().toUtf8()).object();
 }
+
+QList<QJsonObject> writes(const QJsonArray& log) {
+    QList<QJsonObject> out;
+    for (const auto& value : log)
+        if (value.toObject().value("method").toString() != QLatin1String("GET"))
+            out.append(value.toObject());
+    return out;
+}
+
+// Every signal of the controller and of its list models, counted by name ("tasks.modelReset").
+class SignalLog {
+public:
+    explicit SignalLog(IncidentDetailController* controller) {
+        watch(controller, QString());
+        const QMetaObject* meta = controller->metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (auto* model =
+                    qobject_cast<incidents::DetailListModel*>(property.read(controller).value<QObject*>())) {
+                watch(model, QString::fromLatin1(property.name()) + QLatin1Char('.'));
+                ++m_models;
+            }
+        }
+    }
+
+    int models() const { return m_models; }
+
+    // "name xN" for every signal that fired.
+    QStringList fired() const {
+        QStringList out;
+        for (const auto& [name, spy] : m_spies)
+            if (!spy->isEmpty())
+                out.append(QStringLiteral("%1 x%2").arg(name).arg(spy->size()));
+        return out;
+    }
+
+private:
+    void watch(QObject* object, const QString& prefix) {
+        const QMetaObject* meta = object->metaObject();
+        for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Signal)
+                m_spies.emplace_back(prefix + QString::fromLatin1(method.name()),
+                                     std::make_unique<QSignalSpy>(object, method));
+        }
+    }
+
+    std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> m_spies;
+    int m_models = 0;
+};
 
 } // namespace
 
@@ -96,6 +150,16 @@ class TestDetailController : public QObject {
         if (withExtras && key.startsWith(QLatin1String("declared:")))
             QTRY_VERIFY_WITH_TIMEOUT(!m_ctrl->taskList().isEmpty() || !m_ctrl->roleList().isEmpty(), 10000);
         QTest::qWait(100);
+    }
+
+    // Holds inc_3012 and waits until every context list has landed.
+    void holdSettledDeclared() {
+        hold(QStringLiteral("declared:inc_3012"));
+        QTRY_VERIFY(m_ctrl->recentChanges()->count() > 0);
+        QTRY_COMPARE(m_ctrl->linkedIncidents()->count(), 3);
+        QTRY_COMPARE(m_ctrl->similarIncidents()->count(), 2);
+        QTRY_COMPARE(m_ctrl->mergeCandidates()->count(),
+                     static_cast<int>(m_ctrl->mergeCandidateList().size()));
     }
 
     void clearLog() { m_sandbox->control("DELETE", "/__sandbox/requests"); }
@@ -182,16 +246,15 @@ private slots:
         signIn();
         hold(QStringLiteral("declared:inc_3012"));
         QTRY_VERIFY(!m_ctrl->recentChangeList().isEmpty());
-        QTRY_COMPARE(m_ctrl->linkedIncidents().size(), 3);
-        QTRY_COMPARE(m_ctrl->similarIncidents().size(), 2);
+        QTRY_COMPARE(m_ctrl->linkedIncidents()->count(), 3);
+        QTRY_COMPARE(m_ctrl->similarIncidents()->count(), 2);
         QCOMPARE(m_ctrl->roleList().size(), 3);
         QCOMPARE(m_ctrl->taskList().size(), 4);
         QVERIFY(m_ctrl->recentChangeList().size() <= 6);
         for (qsizetype i = 1; i < m_ctrl->recentChangeList().size(); ++i)
             QVERIFY(m_ctrl->recentChangeList().at(i - 1).atMs >= m_ctrl->recentChangeList().at(i).atMs);
-        QCOMPARE(
-            m_ctrl->linkedIncidents().constFirst().toMap().value("subtitle").toString().section(" · ", 0, 0),
-            QStringLiteral("caused by"));
+        QCOMPARE(m_ctrl->linkedIncidents()->row(0).value("subtitle").toString().section(" · ", 0, 0),
+                 QStringLiteral("caused by"));
         QCOMPARE(m_ctrl->bridgeMode(), QStringLiteral("join"));
         QCOMPARE(m_ctrl->tasksRolesLabel(), QStringLiteral("Tasks & Roles (4 tasks · 3 roles)"));
         const QVariantMap can = m_ctrl->can();
@@ -239,6 +302,9 @@ private slots:
             return false;
         };
         QVERIFY(!doneOf("task_3"));
+        // Ticks update the row in place: the list is never rebuilt under the pointer.
+        QSignalSpy rebuilt(m_ctrl->tasks(), &QAbstractItemModel::modelReset);
+        QSignalSpy rowChanged(m_ctrl->tasks(), &QAbstractItemModel::dataChanged);
         m_ctrl->toggleTask(QStringLiteral("task_3"));
         QVERIFY(doneOf("task_3")); // at once, before the answer
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -253,6 +319,8 @@ private slots:
         m_ctrl->toggleTask(QStringLiteral("task_4"));
         QTest::qWait(500);
         QVERIFY(doneOf("task_4"));
+        QCOMPARE(rowChanged.size(), 3);
+        QCOMPARE(rebuilt.size(), 0);
     }
 
     void sameRoleTwiceKeepsOnePillWithTheSecondAssignee() {
@@ -309,9 +377,8 @@ private slots:
         m_ctrl->togglePanel(QStringLiteral("play"));
         QVERIFY(m_ctrl->templatesLoading());
         QTRY_VERIFY(!m_ctrl->templatesLoading());
-        QCOMPARE(m_ctrl->templates().size(), 3);
-        QCOMPARE(m_ctrl->templates().constFirst().toMap().value("subtitle").toString(),
-                 QStringLiteral("P1 · 5 tasks"));
+        QCOMPARE(m_ctrl->templates()->count(), 3);
+        QCOMPARE(m_ctrl->templates()->row(0).value("subtitle").toString(), QStringLiteral("P1 · 5 tasks"));
         m_ctrl->togglePanel(QStringLiteral("play"));
         m_ctrl->togglePanel(QStringLiteral("play"));
         QCOMPARE(requestsTo(m_sandbox->requestLog(), "GET", "/v1/incident-ops/templates").size(), 1);
@@ -354,6 +421,15 @@ private slots:
         m_ctrl->acknowledge();
         m_ctrl->snooze();
         m_ctrl->escalate();
+        QCOMPARE(m_ctrl->busyAction(), QString());
+        QTest::qWait(200);
+        QCOMPARE(m_sandbox->requestLog().size(), 0);
+
+        // A declared incident without a bridge: starting one changes the incident too.
+        hold(QStringLiteral("declared:inc_3011"));
+        QCOMPARE(m_ctrl->bridgeMode(), QStringLiteral("start"));
+        clearLog();
+        m_ctrl->startBridge(m_ctrl->bridgeProviderList().constFirst().toMap().value("id").toString());
         QCOMPARE(m_ctrl->busyAction(), QString());
         QTest::qWait(200);
         QCOMPARE(m_sandbox->requestLog().size(), 0);
@@ -430,6 +506,155 @@ private slots:
         const QJsonArray log = m_sandbox->requestLog();
         QCOMPARE(requestsTo(log, "GET", "/v1/mobile/incidents/declared/inc_3012").size(), 0);
         QCOMPARE(requestsTo(log, "GET", "/v1/mobile/incidents/declared/inc_3011").size(), 0);
+    }
+
+    // Typing in a field notifies that field and nothing else: no list, capability or message
+    // signal, so a keystroke rebuilds nothing else on the screen.
+    void typingNotifiesOnlyItsField_data() {
+        QTest::addColumn<QByteArray>("property");
+        QTest::newRow("note") << QByteArray("noteText");
+        QTest::newRow("commander") << QByteArray("commanderEmail");
+        QTest::newRow("comms message") << QByteArray("commsMessage");
+        QTest::newRow("new task") << QByteArray("newTaskTitle");
+        QTest::newRow("role name") << QByteArray("roleName");
+        QTest::newRow("role email") << QByteArray("roleEmail");
+    }
+    void typingNotifiesOnlyItsField() {
+        QFETCH(QByteArray, property);
+        signIn();
+        holdSettledDeclared();
+        const QString text = QStringLiteral("Rolled back");
+        SignalLog log(m_ctrl.get());
+        QCOMPARE(log.models(), 8); // every list is watched
+        for (qsizetype i = 1; i <= text.size(); ++i)
+            QVERIFY(m_ctrl->setProperty(property.constData(), text.left(i)));
+        QCOMPARE(m_ctrl->property(property.constData()).toString(), text);
+        QCOMPARE(
+            log.fired(),
+            QStringList{QStringLiteral("%1Changed x%2").arg(QString::fromLatin1(property)).arg(text.size())});
+    }
+
+    // A refresh and a fetch of the held detail that bring nothing new change nothing on the screen:
+    // no list is reset, no group is notified.
+    void unchangedRefreshLeavesTheScreenAlone() {
+        signIn();
+        holdSettledDeclared();
+        SignalLog log(m_ctrl.get());
+        awaitTask(m_root->refresh()->refresh());
+        awaitTask(m_root->selection()->refetch(QStringLiteral("declared"), QStringLiteral("inc_3012")));
+        waitIdle();
+        QCOMPARE(log.fired(), QStringList());
+    }
+
+    // A second press while an action runs sends nothing: one escalation, one snooze, and no
+    // acknowledgement squeezed in behind an escalation.
+    void secondPressWhileRunningIsIgnored_data() {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<QString>("path");
+        const QString base = QStringLiteral("/v1/mobile/incidents/alert/al_1042/");
+        QTest::newRow("escalate twice")
+            << QByteArray("escalate") << QByteArray("escalate") << base + "escalate";
+        QTest::newRow("snooze twice") << QByteArray("snooze") << QByteArray("snooze") << base + "snooze";
+        QTest::newRow("acknowledge while escalating")
+            << QByteArray("escalate") << QByteArray("acknowledge") << base + "escalate";
+    }
+    void secondPressWhileRunningIsIgnored() {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(QString, path);
+        signIn();
+        hold(QStringLiteral("alert:al_1042"));
+        addFault(QJsonObject{{"path", path}, {"delayMs", 400}});
+        clearLog();
+        QVERIFY(QMetaObject::invokeMethod(m_ctrl.get(), first.constData()));
+        const QString busy = m_ctrl->busyAction();
+        QVERIFY(!busy.isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(m_ctrl.get(), second.constData()));
+        QCOMPARE(m_ctrl->busyAction(), busy);
+        waitForAction();
+        QVERIFY2(m_ctrl->errorMessage().isEmpty(), qPrintable(m_ctrl->errorMessage()));
+        QTest::qWait(200);
+        const auto sent = writes(m_sandbox->requestLog());
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.constFirst().value("path").toString(), path);
+    }
+
+    // Another workspace: the incident held in the split pane belonged to the previous one. The
+    // context clears the selection, and the screen has nothing left to act on.
+    void workspaceSwitchLeavesNothingToActOn_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("capability");
+        QTest::newRow("alert") << QStringLiteral("alert:al_1042") << QStringLiteral("acknowledge");
+        QTest::newRow("declared") << QStringLiteral("declared:inc_3012") << QStringLiteral("resolve");
+    }
+    void workspaceSwitchLeavesNothingToActOn() {
+        QFETCH(QString, key);
+        QFETCH(QString, capability);
+        signIn();
+        hold(key);
+        QVERIFY(m_ctrl->can().value(capability).toBool());
+        m_ctrl->setNoteText(QStringLiteral("typed for the previous workspace"));
+
+        m_root->setSelectedOrgId(QStringLiteral("org_acme_staging"));
+        QCOMPARE(m_root->session()->selectedOrgId(), QStringLiteral("org_acme_staging"));
+        waitIdle();
+        QVERIFY(!m_ctrl->hasDetail());
+        QCOMPARE(m_ctrl->noteText(), QString());
+        const QVariantMap can = m_ctrl->can();
+        for (auto it = can.cbegin(); it != can.cend(); ++it)
+            QVERIFY2(!it.value().toBool(), qPrintable(it.key()));
+        QCOMPARE(m_ctrl->taskList().size(), 0);
+
+        clearLog();
+        m_ctrl->acknowledge();
+        m_ctrl->resolve();
+        m_ctrl->setNoteText(QStringLiteral("typed after the switch"));
+        m_ctrl->acknowledge();
+        m_ctrl->resolve();
+        QCOMPARE(m_ctrl->busyAction(), QString());
+        QTest::qWait(200);
+        QCOMPARE(m_sandbox->requestLog().size(), 0);
+    }
+
+    // The held incident left the feed: it stays shown, but nothing acts on it any more and its
+    // open panel closes.
+    void incidentThatLeftTheFeedOffersNoAction() {
+        signIn();
+        holdSettledDeclared();
+        m_ctrl->togglePanel(QStringLiteral("reassign"));
+        QSignalSpy gone(m_ctrl.get(), &IncidentDetailController::heldGoneChanged);
+        m_root->feed()->setKindFilter(QStringLiteral("uptime"));
+        waitIdle();
+        QVERIFY(m_root->selection()->heldGone());
+        QVERIFY(m_ctrl->heldGone());
+        QCOMPARE(gone.size(), 1);
+        QVERIFY(m_ctrl->hasDetail());
+        QCOMPARE(m_ctrl->openPanel(), QString());
+        const QVariantMap can = m_ctrl->can();
+        for (auto it = can.cbegin(); it != can.cend(); ++it) {
+            // Only the ways to read on stay.
+            const bool reading =
+                it.key() == QLatin1String("postmortem") || it.key() == QLatin1String("runbook");
+            QVERIFY2(reading || !it.value().toBool(), qPrintable(it.key()));
+        }
+
+        clearLog();
+        m_ctrl->setNoteText(QStringLiteral("too late"));
+        m_ctrl->setNewTaskTitle(QStringLiteral("too late"));
+        m_ctrl->setCommanderEmail(QStringLiteral("dana.kim@acme.example"));
+        m_ctrl->postNote();
+        m_ctrl->resolve();
+        m_ctrl->escalate();
+        m_ctrl->snooze();
+        m_ctrl->submitReassign();
+        m_ctrl->markMitigated();
+        m_ctrl->addTask();
+        m_ctrl->toggleTask(m_ctrl->taskList().constFirst().id);
+        m_ctrl->startBridge(QStringLiteral("jitsi"));
+        QCOMPARE(m_ctrl->busyAction(), QString());
+        QTest::qWait(200);
+        QCOMPARE(writes(m_sandbox->requestLog()).size(), 0);
     }
 };
 

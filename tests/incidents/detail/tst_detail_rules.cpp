@@ -1,9 +1,12 @@
 // The incident detail's rules: the capability table, merge candidates, the snooze state, the
-// context query and the recent-changes merge, and the texts built from records.
+// context query and the recent-changes merge, the texts built from records, and the list model
+// that changes only what changed.
 
+#include <detail_list_model.h>
 #include <detail_rules.h>
 
 #include <QDateTime>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace tollvane::incidents;
@@ -284,6 +287,57 @@ private slots:
         const RunbookTarget outside = runbookTarget(QStringLiteral("  https://runbooks.acme.example/x  "));
         QCOMPARE(outside.kind, RunbookTarget::Kind::External);
         QCOMPARE(outside.url, QStringLiteral("https://runbooks.acme.example/x"));
+    }
+
+    // The same rows change nothing; the same keys in the same order update the rows that differ in
+    // place; anything else resets the model.
+    void listModelChangesOnlyWhatChanged_data() {
+        using Rows = QList<DetailListModel::Row>;
+        QTest::addColumn<Rows>("next");
+        QTest::addColumn<int>("resets");
+        QTest::addColumn<QList<int>>("changedRows");
+        const Rows start{{"t1", "Page the DBA", false}, {"t2", "Roll back", false}};
+        QTest::newRow("same rows") << start << 0 << QList<int>{};
+        QTest::newRow("one row ticked")
+            << Rows{{"t1", "Page the DBA", false}, {"t2", "Roll back", true}} << 0 << QList<int>{1};
+        QTest::newRow("both rows renamed")
+            << Rows{{"t1", "Page DBA", false}, {"t2", "Rollback", false}} << 0 << QList<int>{0, 1};
+        QTest::newRow("row added") << Rows{start.at(0), start.at(1), {"t3", "Write up", false}} << 1
+                                   << QList<int>{};
+        QTest::newRow("rows swapped") << Rows{start.at(1), start.at(0)} << 1 << QList<int>{};
+        QTest::newRow("emptied") << Rows{} << 1 << QList<int>{};
+    }
+    void listModelChangesOnlyWhatChanged() {
+        QFETCH(QList<DetailListModel::Row>, next);
+        QFETCH(int, resets);
+        QFETCH(QList<int>, changedRows);
+        DetailListModel model({"itemId", "title", "done"});
+        model.setItems({{"t1", "Page the DBA", false}, {"t2", "Roll back", false}});
+        const int before = model.count();
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy count(&model, &DetailListModel::countChanged);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        model.setItems(next);
+        QCOMPARE(reset.size(), resets);
+        QList<int> rows;
+        for (const auto& args : changed) {
+            QCOMPARE(args.at(0).toModelIndex().row(), args.at(1).toModelIndex().row());
+            rows.append(args.at(0).toModelIndex().row());
+        }
+        QCOMPARE(rows, changedRows);
+        QCOMPARE(count.size(), next.size() == before ? 0 : 1);
+        QCOMPARE(inserted.size() + removed.size(), 0);
+        // What the rows read afterwards, by role name.
+        QCOMPARE(model.count(), next.size());
+        for (int row = 0; row < model.count(); ++row) {
+            const QVariantMap values = model.row(row);
+            QCOMPARE(values.value("itemId"), next.at(row).at(0));
+            QCOMPARE(model.data(model.index(row), Qt::UserRole + 2), next.at(row).at(1));
+            QCOMPARE(values.value("done"), next.at(row).at(2));
+        }
+        QCOMPARE(model.roleNames().value(Qt::UserRole + 3), QByteArray("done"));
     }
 };
 

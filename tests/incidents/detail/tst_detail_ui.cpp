@@ -1,6 +1,7 @@
 // The incident detail screen offscreen against the in-process sandbox, driven by automation id:
-// the held declared incident, its chips, a panel opening and closing, the back bar, and nothing
-// shown without a held detail. With TOLLVANE_SCREENSHOT_DIR set, both palettes are saved as PNGs.
+// the held declared incident, its chips, a panel opening and closing, the back bar, nothing shown
+// without a held detail, the incident a deep link waits for, and an incident that left the feed.
+// With TOLLVANE_SCREENSHOT_DIR set, both palettes are saved as PNGs.
 
 #include <quick_driver.h>
 #include <sandbox_fixture.h>
@@ -212,6 +213,35 @@ private slots:
                  QStringLiteral("looking"));
         shoot(QStringLiteral("alert-failed"));
         m_sandbox->control("DELETE", "/__sandbox/faults");
+    }
+
+    // The held incident left the feed: it stays shown, with a line in place of its actions.
+    void incidentThatLeftTheFeedSaysSo() {
+        QVERIFY(m_root->selection()->selectKey(QStringLiteral("alert:al_1042")));
+        QVERIFY(waitFor(QStringLiteral("btn-detail-acknowledge")));
+        QVERIFY(!find(QStringLiteral("detail-gone")));
+        m_root->feed()->setKindFilter(QStringLiteral("uptime"));
+        QVERIFY(waitFor(QStringLiteral("detail-gone")));
+        QCOMPARE(find(QStringLiteral("detail-gone"))->property("text").toString(),
+                 QStringLiteral("This incident is no longer in your feed."));
+        QVERIFY(find(QStringLiteral("detail-title")));
+        for (const char* id : {"btn-detail-acknowledge", "btn-incident-snooze", "btn-incident-escalate",
+                               "input-ack-note", "detail-sticky-bar"})
+            QVERIFY2(!find(QString::fromLatin1(id)), id);
+        shoot(QStringLiteral("gone"));
+    }
+
+    // No detail is held while a deep link waits for its incident: the screen says which one.
+    void waitingLinkShowsWhatItWaitsFor() {
+        QVERIFY(!find(QStringLiteral("incident-detail-screen")));
+        m_root->links()->handleIncomingLink(QStringLiteral("vesperline://incidents/alert/al_9001"));
+        QVERIFY(waitFor(QStringLiteral("detail-waiting")));
+        QCOMPARE(find(QStringLiteral("detail-waiting"))->property("text").toString(),
+                 QString::fromUtf8("Waiting for alert incident al_9001\u2026"));
+        QVERIFY(!find(QStringLiteral("detail-scroll")));
+        shoot(QStringLiteral("waiting"));
+        m_root->links()->clearPendingDeepLink();
+        QTRY_VERIFY(!find(QStringLiteral("incident-detail-screen")));
     }
 };
 

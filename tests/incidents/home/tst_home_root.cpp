@@ -86,6 +86,32 @@ private slots:
         QCOMPARE(m_root->navigation()->currentRoute("Observe"), QStringLiteral("AiTriage"));
     }
 
+    // One navigation at a time: a second press while the detail loads opens nothing, and the
+    // dashboard going meanwhile stops nothing of the first.
+    void secondOpenWhileTheDetailLoadsIsIgnored() {
+        signIn();
+        auto home = std::make_unique<HomeController>(m_root.get(), nullptr);
+        QTRY_VERIFY(home->hasPriorityIncident());
+        const QString key = home->priorityKey();
+        const QString id = key.section(':', 1);
+        m_sandbox->control(
+            "POST", "/__sandbox/faults",
+            QJsonObject{{"path", "/v1/mobile/incidents/*/" + id}, {"delayMs", 300}, {"times", 1}});
+        m_sandbox->control("DELETE", "/__sandbox/requests");
+        home->openPriority(QStringLiteral("Incidents"), QStringLiteral("Detail"));
+        home->openPriority(QStringLiteral("Observe"), QStringLiteral("Metrics"));
+        home->openTopIncident();
+        home.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(m_root->navigation()->currentRoute("Incidents"), QStringLiteral("Detail"),
+                                  10000);
+        QCOMPARE(m_root->navigation()->currentTab(), QStringLiteral("Incidents"));
+        QCOMPARE(m_root->selection()->selectedIncident()->key(), key);
+        int detailFetches = 0;
+        for (const QJsonValue& entry : m_sandbox->requestLog())
+            detailFetches += entry.toObject().value("path").toString().endsWith("/" + id);
+        QCOMPARE(detailFetches, 1);
+    }
+
     void aiTriageWithoutIncidentsOpensDirectly() {
         m_sandbox->control("POST", "/__sandbox/reset",
                            QJsonObject{{"seed", "empty"}, {"keepSessions", true}});
@@ -180,6 +206,11 @@ private slots:
         QVERIFY(home.refreshing());
         home.refresh(); // a second pull while one runs starts nothing
         QTRY_VERIFY_WITH_TIMEOUT(!home.refreshing(), 15000);
+        // The screen going while its pull runs is no fault either.
+        auto gone = std::make_unique<HomeController>(m_root.get(), nullptr);
+        gone->refresh();
+        gone.reset();
+        waitIdle();
         QCOMPARE(home.workspaceError(), QStringLiteral("Injected fault (HTTP 500)"));
         QVERIFY(!errorChanged.isEmpty());
         QVERIFY(home.firingCount() > 0); // the last good data stays

@@ -9,6 +9,7 @@
 
 #include <auth_services.h>
 #include <external_url.h>
+#include <inbox_controller.h>
 #include <lifetime.h>
 
 #include <QAbstractItemModel>
@@ -58,6 +59,18 @@ class TestInboxUi : public QObject {
             n += e.value("method").toString() == method && e.value("path").toString().endsWith(pathSuffix);
         }
         return n;
+    }
+
+    // The refresh requests after the last acknowledgement in the log.
+    int refreshesAfterLastAck() {
+        const QJsonArray log = m_sandbox->requestLog();
+        int lastAck = -1;
+        for (int i = 0; i < log.size(); ++i)
+            lastAck = log.at(i).toObject().value("path").toString().endsWith("/acknowledge") ? i : lastAck;
+        int refreshes = 0;
+        for (int i = lastAck + 1; i < log.size(); ++i)
+            refreshes += log.at(i).toObject().value("path").toString() == QLatin1String("/v1/mobile/home");
+        return refreshes;
     }
 
     // Signed in as `email`, the Incidents tab focused, the window `size` wide.
@@ -161,6 +174,49 @@ private slots:
                 log.at(i).toObject().value("path").toString() == QLatin1String("/v1/mobile/home");
         QCOMPARE(acks, n);
         QCOMPARE(refreshesAfter, 1);
+    }
+
+    // One acknowledgement at a time: a second press (the same row again, Ack all) while one is
+    // being sent sends nothing.
+    void acknowledgePressedWhileOneIsSentSendsOnce() {
+        openIncidents(sandbox_fixture::kResponder, QSize(1280, 840));
+        incidents::InboxController inbox(m_root, nullptr);
+        QString key;
+        QString id;
+        for (const auto& incident : m_root->feed()->incidents()) {
+            if (incident.canAcknowledge && inbox.canAcknowledge(incident.key())) {
+                key = incident.key();
+                id = incident.id;
+                break;
+            }
+        }
+        QVERIFY(!key.isEmpty());
+        QVERIFY(inbox.bulkEligibleCount() >= 2);
+        inbox.quickAcknowledge(key);
+        inbox.quickAcknowledge(key);
+        inbox.bulkAcknowledge();
+        QVERIFY(!inbox.bulkInFlight());
+        QTRY_COMPARE_WITH_TIMEOUT(countRequests("POST", "/" + id + "/acknowledge"), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!!m_root->idle(), 10000);
+        QTest::qWait(100);
+        QCOMPARE(countRequests("POST", "/acknowledge"), 1);
+    }
+
+    // The screen going while Ack all runs ends nothing of it: every acknowledgement, then one refresh.
+    void bulkAcknowledgeOutlivesTheScreen() {
+        openIncidents(sandbox_fixture::kResponder, QSize(1280, 840));
+        auto inbox = std::make_unique<incidents::InboxController>(m_root, nullptr);
+        const int n = inbox->bulkEligibleCount();
+        QVERIFY(n >= 2);
+        QSignalSpy rowsChanged(inbox.get(), &incidents::InboxController::rowsChanged);
+        inbox->bulkAcknowledge();
+        QVERIFY(inbox->bulkInFlight());
+        QCOMPARE(rowsChanged.size(), 1); // the bulk button's text follows
+        inbox.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(refreshesAfterLastAck(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!!m_root->idle(), 10000);
+        QCOMPARE(countRequests("POST", "/acknowledge"), n);
+        QCOMPARE(refreshesAfterLastAck(), 1);
     }
 
     void splitLayoutThreshold_data() {
@@ -294,6 +350,7 @@ private slots:
         m_sandbox->control("POST", "/__sandbox/faults", fault);
         QTest::keyClick(m_window, Qt::Key_F5);
         QTRY_VERIFY(inbox->property("refreshing").toBool());
+        QTest::keyClick(m_window, Qt::Key_F5); // ignored while the first runs
         QTRY_VERIFY_WITH_TIMEOUT(!inbox->property("refreshing").toBool(), 10000);
         QCOMPARE(countRequests("GET", "/v1/mobile/home"), 1);
         QCOMPARE(m_root->refresh()->workspaceError().isEmpty(), status == 200);

@@ -87,7 +87,7 @@ bool SingleInstance::listen(Receiver receive) {
     return m_window->handle != nullptr;
 }
 
-ForwardResult SingleInstance::forward(std::string_view payload) {
+ForwardResult SingleInstance::forward(std::string_view payload, const MissedLook& missed) {
     ForwardResult result;
     if (payload.size() > m_budget.maxPayloadBytes) {
         result.problem =
@@ -101,6 +101,8 @@ ForwardResult SingleInstance::forward(std::string_view payload) {
         ++result.findAttempts;
         target =
             FindWindowExW(HWND_MESSAGE, nullptr, m_names.windowClass.c_str(), m_names.windowTitle.c_str());
+        if (!target && missed)
+            missed(result.findAttempts);
     }
     if (!target) {
         result.problem = SECOND_START_NOT_FOUND_LOG;

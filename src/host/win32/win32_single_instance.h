@@ -59,9 +59,12 @@ public:
     bool claim();
     // In the primary: creates the message-only window that receives later starts.
     bool listen(Receiver receive);
+    // Told the number of each look that found no primary window (for a log or a test's probe).
+    using MissedLook = std::function<void(int attempt)>;
+
     // In a later start: finds the primary's window (up to the budget's attempts, the interval
     // apart), allows its process to take the foreground, and hands `payload` over.
-    ForwardResult forward(std::string_view payload);
+    ForwardResult forward(std::string_view payload, const MissedLook& missed = {});
 
     // claim(), then listen() as the primary or forward() to the running one.
     ForwardResult start(std::string_view payload, Receiver receive);

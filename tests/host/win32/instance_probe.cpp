@@ -2,10 +2,10 @@
 // payload; a later start hands its directory and arguments over and ends with 0. Prints events:
 // "mutex" (claimed), "primary" (listening), "received <bytes> <payload>" where the payload is in
 // hex up to 4096 bytes and a hash above; "searching" (a later start begins to look for the
-// primary), "forwarded role=<role> attempts=<n> pid=<pid> foreground=<0|1> elapsed-ms=<ms>".
-// Problems go to stderr.
-// Environment: TOLLVANE_PROBE_ID (the instance identifier); TOLLVANE_PROBE_LISTEN_ON_EVENT (the
-// primary creates its window only once this named event is set).
+// primary), "missed" (its first look found no primary window), "forwarded role=<role> attempts=<n> pid=<pid>
+// foreground=<0|1> elapsed-ms=<ms>". Problems go to stderr. Environment: TOLLVANE_PROBE_ID (the instance
+// identifier); TOLLVANE_PROBE_LISTEN_ON_EVENT (the primary creates its window only once this named event is
+// set).
 #include "payload_text.h"
 #include "win32_single_instance.h"
 #include "win32_text.h"
@@ -74,7 +74,12 @@ int main() {
 
     say("searching");
     const ULONGLONG started = GetTickCount64();
-    const ForwardResult result = instance.forward(encodeHandOver(currentDirectory(), commandLineArguments()));
+    const auto missed = [](int attempt) {
+        if (attempt == 1)
+            say("missed");
+    };
+    const ForwardResult result =
+        instance.forward(encodeHandOver(currentDirectory(), commandLineArguments()), missed);
     const ULONGLONG elapsed = GetTickCount64() - started;
     if (!result.problem.empty())
         std::fprintf(stderr, "%s\n", result.problem.c_str());

@@ -142,8 +142,7 @@ TEST_CASE(aPrimaryThatListensLateIsFoundWithinTheBudget) {
     Child primary({probePath()}, {}, probeEnvironment(id, {{L"TOLLVANE_PROBE_LISTEN_ON_EVENT", listen}}));
     REQUIRE(primary.takeLine("mutex"));
     Child second({probePath(), L"vesperline://incident/alert/1"}, {}, probeEnvironment(id));
-    REQUIRE(second.takeLine("searching"));
-    Sleep(100); // a few looks in vain, then the window appears
+    REQUIRE(second.takeLine("missed")); // a look in vain, then the window appears
     SetEvent(event);
     const auto exitCode = second.waitForExit();
     CloseHandle(event);

@@ -13,6 +13,7 @@ PACKAGES=(
   libbenchmark-dev clang-format
   xvfb xauth dbus dbus-x11 libsecret-1-0 fonts-inter
   openssl clang libclang-rt-14-dev
+  g++-mingw-w64-x86-64-posix wine wine64 nsis
 )
 
 missing=()

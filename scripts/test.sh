@@ -25,6 +25,8 @@ cmake --build --preset dev --target all_qmllint
 
 step "Tests (dev)"
 ctest --preset dev -j "$jobs"
+# A check skipped for want of a tool says why in the test log (the windows label's, for one).
+grep -h '^SKIPPED: ' build/dev/Testing/Temporary/LastTest.log || true
 
 if [ "$quick" -eq 0 ]; then
   step "Build (asan)"

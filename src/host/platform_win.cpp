@@ -1,14 +1,13 @@
 // Windows desktop integration: notifications through the shell's notification area balloon, and
-// the apps-use-light-theme and client-area-animation settings.
+// the apps-use-light-theme and client-area-animation settings (read by win32/win32_appearance.h).
 #include "platform.h"
+
+#include "win32_appearance.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QSettings>
 #include <QSystemTrayIcon>
-
-#include <windows.h>
 
 namespace tollvane::host {
 
@@ -41,25 +40,27 @@ private:
 
 class WindowsAppearance final : public ui::SystemAppearance {
 public:
-    explicit WindowsAppearance(QObject* parent) : SystemAppearance(parent) {
-        const QSettings personalize(
-            QStringLiteral(
-                "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
-            QSettings::NativeFormat);
-        const QVariant light = personalize.value(QStringLiteral("AppsUseLightTheme"));
-        if (light.isValid())
-            m_scheme = light.toInt() == 0 ? ui::ColorScheme::Dark : ui::ColorScheme::Light;
-        BOOL animations = TRUE;
-        if (SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animations, 0))
-            m_reducedMotion = !animations;
+    explicit WindowsAppearance(QObject* parent)
+        : SystemAppearance(parent)
+        , m_reducedMotion(win32::reducedMotion(win32::readClientAreaAnimation())) {
+        switch (win32::readAppsColorScheme()) {
+        case win32::AppsColorScheme::Dark:
+            m_scheme = ui::ColorScheme::Dark;
+            break;
+        case win32::AppsColorScheme::Light:
+            m_scheme = ui::ColorScheme::Light;
+            break;
+        case win32::AppsColorScheme::Unknown:
+            break;
+        }
     }
 
     ui::ColorScheme colorScheme() const override { return m_scheme; }
     bool reducedMotion() const override { return m_reducedMotion; }
 
 private:
-    ui::ColorScheme m_scheme = ui::ColorScheme::Unknown;
     bool m_reducedMotion = false;
+    ui::ColorScheme m_scheme = ui::ColorScheme::Unknown;
 };
 
 } // namespace

@@ -1,117 +1,42 @@
-// Single instance on Windows: a named mutex marks the primary; the primary keeps a hidden
-// message-only window that receives later starts' command lines as WM_COPYDATA.
+// Single instance on Windows: the Qt face of win32/win32_single_instance.h (a named mutex marks the
+// primary; its hidden message-only window receives later starts' command lines as WM_COPYDATA).
 #include "single_instance.h"
 
-#include <QThread>
+#include "win32_single_instance.h"
 
-#include <windows.h>
+#include <string_view>
 
 namespace tollvane::host {
 
 namespace {
 
-constexpr ULONG_PTR COPY_DATA_ID = 1543;
-
-std::wstring wide(const QString& text) {
-    return text.toStdWString();
-}
-
 class WindowsSingleInstance final : public SingleInstance {
 public:
-    explicit WindowsSingleInstance(const QString& identifier)
-        : m_mutexName(wide(identifier + QStringLiteral("-sim")))
-        , m_className(wide(identifier + QStringLiteral("-sic")))
-        , m_windowTitle(wide(identifier + QStringLiteral("-siw"))) {}
-
-    ~WindowsSingleInstance() override {
-        if (m_window)
-            DestroyWindow(m_window);
-        if (m_mutex)
-            CloseHandle(m_mutex);
-    }
+    explicit WindowsSingleInstance(const QString& identifier) : m_instance(identifier.toStdWString()) {}
 
     Role start(const SecondStart& start) override {
-        m_mutex = CreateMutexW(nullptr, FALSE, m_mutexName.c_str());
-        const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
-        if (!existed) {
-            createWindow();
+        const QByteArray payload = encodeSecondStart(start);
+        const win32::ForwardResult result = m_instance.start(
+            std::string_view(payload.constData(), static_cast<std::size_t>(payload.size())),
+            [this](std::string_view received) {
+                const QByteArray bytes(received.data(), static_cast<qsizetype>(received.size()));
+                emit secondStarted(decodeSecondStart(bytes));
+            });
+        if (!result.problem.empty())
+            qWarning("%s", result.problem.c_str());
+        switch (result.role) {
+        case win32::Role::Primary:
             return Role::Primary;
+        case win32::Role::Forwarded:
+            return Role::Forwarded;
+        case win32::Role::Unreachable:
+            break;
         }
-        if (m_mutex) {
-            CloseHandle(m_mutex);
-            m_mutex = nullptr;
-        }
-        return forward(start);
+        return Role::Unreachable;
     }
 
 private:
-    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_COPYDATA) {
-            auto* self = reinterpret_cast<WindowsSingleInstance*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-            const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-            if (self && data && data->dwData == COPY_DATA_ID &&
-                data->cbData <= static_cast<DWORD>(SECOND_START_MAX_PAYLOAD_BYTES)) {
-                const QByteArray payload(static_cast<const char*>(data->lpData),
-                                         static_cast<qsizetype>(data->cbData));
-                emit self->secondStarted(decodeSecondStart(payload));
-                return TRUE;
-            }
-            return FALSE;
-        }
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-
-    void createWindow() {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &WindowsSingleInstance::windowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = m_className.c_str();
-        RegisterClassExW(&windowClass);
-        m_window =
-            CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, m_className.c_str(), m_windowTitle.c_str(),
-                            WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance, nullptr);
-        if (m_window)
-            SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
-
-    Role forward(const SecondStart& start) {
-        HWND target = nullptr;
-        for (int attempt = 0; attempt < SECOND_START_FIND_ATTEMPTS && !target; ++attempt) {
-            target = FindWindowExW(HWND_MESSAGE, nullptr, m_className.c_str(), m_windowTitle.c_str());
-            if (!target)
-                QThread::msleep(SECOND_START_FIND_INTERVAL_MS);
-        }
-        if (!target) {
-            qWarning("%s", SECOND_START_NOT_FOUND_LOG);
-            return Role::Unreachable;
-        }
-        DWORD processId = 0;
-        GetWindowThreadProcessId(target, &processId);
-        if (processId)
-            AllowSetForegroundWindow(processId);
-
-        QByteArray payload = encodeSecondStart(start);
-        COPYDATASTRUCT data{};
-        data.dwData = COPY_DATA_ID;
-        data.cbData = static_cast<DWORD>(payload.size());
-        data.lpData = payload.data();
-        DWORD_PTR result = 0;
-        const LRESULT sent =
-            SendMessageTimeoutW(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                                SMTO_ABORTIFHUNG | SMTO_BLOCK, SECOND_START_SEND_TIMEOUT_MS, &result);
-        if (!sent) {
-            qWarning("single_instance could not hand the command line to the existing instance");
-            return Role::Unreachable;
-        }
-        return Role::Forwarded;
-    }
-
-    std::wstring m_mutexName;
-    std::wstring m_className;
-    std::wstring m_windowTitle;
-    HANDLE m_mutex = nullptr;
-    HWND m_window = nullptr;
+    win32::SingleInstance m_instance;
 };
 
 } // namespace

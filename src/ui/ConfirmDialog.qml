@@ -5,8 +5,8 @@ import QtQuick.Templates as T
 import QtQuick.Layouts
 import Tollvane.Ui
 
-// The one confirmation of the program: a modal question with a cancel button and a confirming one
-// (drawn in the danger style for a destructive action). Esc and the backdrop cancel.
+// A modal question with a cancel button and a confirming one. Esc and the backdrop cancel. A
+// destructive question draws its confirming button in the danger colour.
 Popup {
     id: dialog
     property string title

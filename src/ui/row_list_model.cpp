@@ -1,6 +1,5 @@
 #include "row_list_model.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace tollvane::ui {
@@ -41,60 +40,63 @@ QVariantMap RowListModel::row(int index) const {
 }
 
 int RowListModel::indexOfKey(const QVariant& key) const {
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
         if (m_rows.at(i).value(0) == key)
             return static_cast<int>(i);
-    }
     return -1;
 }
 
-void RowListModel::setItems(QList<Row> rows) {
+QVariantMap RowListModel::rowByKey(const QVariant& key) const {
+    return row(indexOfKey(key));
+}
+
+void RowListModel::setRows(QList<Row> rows) {
     if (rows == m_rows)
         return;
     const int before = count();
+    QList<QVariant> keys;
+    keys.reserve(rows.size());
+    for (const Row& row : std::as_const(rows))
+        keys.append(row.value(0));
 
     // Rows whose key is gone, from the bottom up.
-    for (int i = count() - 1; i >= 0; --i) {
-        const QVariant key = m_rows.at(i).value(0);
-        const bool kept = std::any_of(rows.cbegin(), rows.cend(),
-                                      [&key](const Row& row) { return row.value(0) == key; });
-        if (kept)
+    for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
+        if (keys.contains(m_rows.at(i).value(0)))
             continue;
-        beginRemoveRows(QModelIndex(), i, i);
+        beginRemoveRows(QModelIndex(), static_cast<int>(i), static_cast<int>(i));
         m_rows.removeAt(i);
         endRemoveRows();
     }
-
-    // Then, position by position: the same key is updated in place, a key further down is moved
-    // up, a new key is inserted.
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        const QVariant key = rows.at(i).value(0);
-        int found = -1;
-        for (int j = i; j < count(); ++j) {
+    // Then position by position: the wanted row is moved up from below, or inserted.
+    for (qsizetype target = 0; target < rows.size(); ++target) {
+        const QVariant& key = keys.at(target);
+        qsizetype found = -1;
+        for (qsizetype j = target; j < m_rows.size(); ++j) {
             if (m_rows.at(j).value(0) == key) {
                 found = j;
                 break;
             }
         }
         if (found < 0) {
-            beginInsertRows(QModelIndex(), i, i);
-            m_rows.insert(i, rows.at(i));
+            beginInsertRows(QModelIndex(), static_cast<int>(target), static_cast<int>(target));
+            m_rows.insert(target, rows.at(target));
             endInsertRows();
             continue;
         }
-        if (found != i) {
-            beginMoveRows(QModelIndex(), found, found, QModelIndex(), i);
-            m_rows.move(found, i);
+        if (found != target) {
+            beginMoveRows(QModelIndex(), static_cast<int>(found), static_cast<int>(found), QModelIndex(),
+                          static_cast<int>(target));
+            m_rows.move(found, target);
             endMoveRows();
         }
-        if (m_rows.at(i) != rows.at(i)) {
-            m_rows[i] = rows.at(i);
-            const QModelIndex changed = index(i);
+        if (m_rows.at(target) != rows.at(target)) {
+            m_rows[target] = rows.at(target);
+            const QModelIndex changed = index(static_cast<int>(target));
             emit dataChanged(changed, changed);
         }
     }
-    // Duplicate keys in the old rows (never expected) leave surplus rows at the end.
-    if (count() > rows.size()) {
+    // Old rows that shared a key (never expected) leave surplus rows at the end.
+    if (m_rows.size() > rows.size()) {
         beginRemoveRows(QModelIndex(), static_cast<int>(rows.size()), count() - 1);
         m_rows.resize(rows.size());
         endRemoveRows();

@@ -11,10 +11,10 @@ namespace tollvane::ui {
 // A short list of a screen as a model: each row holds its values in the order of the role names it
 // was made with; the first value is the row's key.
 //
-// setItems() applies a keyed diff: rows whose key is gone are removed, new keys are inserted, rows
-// that moved are moved, and rows that kept their key but changed their values report dataChanged.
-// The model is never reset, so a delegate keeps its focus and the list its scroll position when a
-// refresh brings the same rows again.
+// setRows() leaves the model alone when the rows are the same. Otherwise it applies the difference
+// by key: rows whose key is gone are removed, new keys are inserted where they stand, rows that
+// moved are moved, and rows whose values changed report dataChanged. A reload that brings the same
+// rows therefore touches no delegate, and one new row inserts one delegate.
 class RowListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -36,9 +36,12 @@ public:
     Q_INVOKABLE QVariantMap row(int index) const;
     // The index of the row with that key, -1 when there is none.
     int indexOfKey(const QVariant& key) const;
+    // The row of that key by role name (empty when there is none).
+    Q_INVOKABLE QVariantMap rowByKey(const QVariant& key) const;
 
-    void setItems(QList<Row> rows);
-    void clear() { setItems({}); }
+    // Keys must be unique within the list.
+    void setRows(QList<Row> rows);
+    void clear() { setRows({}); }
 
 signals:
     void countChanged();

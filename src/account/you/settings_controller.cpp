@@ -41,7 +41,7 @@ SettingsController::SettingsController(core::AppContext* root, QObject* parent)
     QList<ui::RowListModel::Row> links;
     for (const HelpLink& link : helpAndLegalLinks())
         links.append(ui::RowListModel::Row{link.id, link.label, link.subtitle});
-    m_helpLinks.setItems(links);
+    m_helpLinks.setRows(links);
 
     if (root) {
         core::SessionState* session = root->session();
@@ -93,7 +93,7 @@ void SettingsController::followWorkspaces() {
             rows.append(ui::RowListModel::Row{membership.id, membership.slug, membership.name,
                                               membershipSubtitle(membership), membership.id == selected});
     }
-    m_workspaces.setItems(rows);
+    m_workspaces.setRows(rows);
 }
 
 void SettingsController::followDevices() {
@@ -101,7 +101,7 @@ void SettingsController::followDevices() {
     QList<ui::RowListModel::Row> rows;
     for (const auto& device : devices)
         rows.append(ui::RowListModel::Row{device.id, deviceTitle(device), deviceSubtitle(device)});
-    m_devices.setItems(rows);
+    m_devices.setRows(rows);
     if (const QString title = devicesTitle(); title != m_devicesTitle) {
         m_devicesTitle = title;
         emit devicesTitleChanged();

@@ -75,8 +75,8 @@ void YouHubController::recompute() {
     const bool profile = next.profileTitle != m_summary.profileTitle ||
                          next.profileSubtitle != m_summary.profileSubtitle;
     m_summary = std::move(next);
-    m_attention.setItems(rowsOf(m_summary.attention));
-    m_tools.setItems(rowsOf(m_summary.tools));
+    m_attention.setRows(rowsOf(m_summary.attention));
+    m_tools.setRows(rowsOf(m_summary.tools));
     if (profile)
         emit profileChanged();
 }

@@ -21,8 +21,8 @@ ResolvedMembership resolveMembershipRole(const QList<client::WorkspaceMembership
     return ResolvedMembership{chosen->id, role.isEmpty() ? QString::fromLatin1(READ_ONLY_ROLE) : role};
 }
 
-std::optional<client::WorkspaceMembership> findMembership(const QList<client::WorkspaceMembership>& memberships,
-                                                          const std::optional<QString>& orgId) {
+std::optional<client::WorkspaceMembership>
+findMembership(const QList<client::WorkspaceMembership>& memberships, const std::optional<QString>& orgId) {
     if (!orgId)
         return std::nullopt;
     for (const auto& membership : memberships) {

@@ -21,8 +21,8 @@ ResolvedMembership resolveMembershipRole(const QList<client::WorkspaceMembership
                                          const std::optional<QString>& preferredOrgId);
 
 // The membership with that id; none without an id or when no membership has it.
-std::optional<client::WorkspaceMembership> findMembership(const QList<client::WorkspaceMembership>& memberships,
-                                                          const std::optional<QString>& orgId);
+std::optional<client::WorkspaceMembership>
+findMembership(const QList<client::WorkspaceMembership>& memberships, const std::optional<QString>& orgId);
 
 // A membership's plan as people read it: "Free", "Starter", "Business" (the key "team"),
 // "Enterprise", or the plan key with its first letter upper-cased. The effective plan wins over the

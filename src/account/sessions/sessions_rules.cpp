@@ -22,7 +22,8 @@ QString sessionMethodLabel(const QString& method) {
     return method;
 }
 
-SessionRowTexts sessionRowTexts(const client::SessionEntry& session, const QDateTime& now, const QLocale& locale) {
+SessionRowTexts sessionRowTexts(const client::SessionEntry& session, const QDateTime& now,
+                                const QLocale& locale) {
     SessionRowTexts texts;
     texts.title = session.current ? session.device + QStringLiteral(" · This device") : session.device;
     texts.subtitle = sessionMethodLabel(session.method);
@@ -53,16 +54,18 @@ RevocationPlan revocationPlan(Revocation kind, const QString& device) {
                               true, QStringLiteral("Sign out failed")};
     case Revocation::AllOthers:
         return RevocationPlan{
-            Confirmation{QStringLiteral("Sign out other devices?"),
-                         QStringLiteral("Other browsers and Tollvane installs will need to sign in again. This "
-                                        "device stays signed in."),
-                         QStringLiteral("Revoke others")},
+            Confirmation{
+                QStringLiteral("Sign out other devices?"),
+                QStringLiteral("Other browsers and Tollvane installs will need to sign in again. This "
+                               "device stays signed in."),
+                QStringLiteral("Revoke others")},
             false, QStringLiteral("Revoke failed")};
     case Revocation::All:
-        return RevocationPlan{Confirmation{QStringLiteral("Sign out everywhere?"),
-                                           QStringLiteral("This ends every active session, including this device."),
-                                           QStringLiteral("Sign out all")},
-                              true, QStringLiteral("Sign out failed")};
+        return RevocationPlan{
+            Confirmation{QStringLiteral("Sign out everywhere?"),
+                         QStringLiteral("This ends every active session, including this device."),
+                         QStringLiteral("Sign out all")},
+            true, QStringLiteral("Sign out failed")};
     }
     return {};
 }
@@ -88,8 +91,8 @@ MfaSummary summarizeMfa(const client::MfaStatus& status) {
                          .arg(status.passkeys)
                          .arg(status.recoveryCodesRemaining);
     if (!status.requiredByOrgs.isEmpty())
-        summary.requiredBy =
-            QStringLiteral("Required by workspace policy: ") + status.requiredByOrgs.join(QStringLiteral(", "));
+        summary.requiredBy = QStringLiteral("Required by workspace policy: ") +
+                             status.requiredByOrgs.join(QStringLiteral(", "));
     return summary;
 }
 
@@ -100,13 +103,14 @@ BillingView billingView(const std::optional<QString>& billingPlan,
     BillingView view;
     view.planName = billingPlan && !billingPlan->isEmpty() ? core::formatPlanLabel(std::nullopt, billingPlan)
                                                            : core::formatPlanLabel(selected);
-    const QString shownRole = selected && !selected->role.trimmed().isEmpty() ? selected->role.trimmed()
-                                                                              : QStringLiteral("member");
+    const QString shownRole =
+        selected && !selected->role.trimmed().isEmpty() ? selected->role.trimmed() : QStringLiteral("member");
     const bool manage = core::canManageBilling(shownRole);
-    view.note = manage ? QStringLiteral("Invoices, seats, and upgrades can be managed from your workspace billing "
-                                        "portal.")
-                       : QStringLiteral("Signed in as %1. Ask a workspace owner to change plan or billing.")
-                             .arg(shownRole);
+    view.note =
+        manage ? QStringLiteral("Invoices, seats, and upgrades can be managed from your workspace billing "
+                                "portal.")
+               : QStringLiteral("Signed in as %1. Ask a workspace owner to change plan or billing.")
+                     .arg(shownRole);
     view.buttonLabel = manage ? QStringLiteral("Open billing portal") : QStringLiteral("View plan details");
     view.consolePath = manage ? QStringLiteral("/settings/billing") : QStringLiteral("/settings/plan");
     view.canOpen = selected.has_value();

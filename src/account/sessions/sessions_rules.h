@@ -56,9 +56,9 @@ Revocation revocationOf(const client::SessionEntry& session);
 // ---------------------------------------------------------------- passkeys
 
 struct MfaSummary {
-    QString headline; // "Enabled", "Setup in progress" or "Not enabled"
-    QString tone;     // "success" for Enabled, else ""
-    QString detail;   // "TOTP: On · Passkeys: 2 · Recovery codes left: 6"
+    QString headline;   // "Enabled", "Setup in progress" or "Not enabled"
+    QString tone;       // "success" for Enabled, else ""
+    QString detail;     // "TOTP: On · Passkeys: 2 · Recovery codes left: 6"
     QString requiredBy; // "Required by workspace policy: a, b", or empty
     friend bool operator==(const MfaSummary&, const MfaSummary&) = default;
 };
@@ -70,7 +70,7 @@ struct BillingView {
     QString planName;
     QString note;
     QString buttonLabel;
-    QString consolePath; // "/settings/billing" or "/settings/plan"
+    QString consolePath;  // "/settings/billing" or "/settings/plan"
     bool canOpen = false; // a workspace is selected
     friend bool operator==(const BillingView&, const BillingView&) = default;
 };

@@ -45,8 +45,10 @@ SettingsController::SettingsController(core::AppContext* root, QObject* parent)
 
     if (root) {
         core::SessionState* session = root->session();
-        connect(session, &core::SessionState::membershipsChanged, this, &SettingsController::followWorkspaces);
-        connect(session, &core::SessionState::selectedOrgChanged, this, &SettingsController::followWorkspaces);
+        connect(session, &core::SessionState::membershipsChanged, this,
+                &SettingsController::followWorkspaces);
+        connect(session, &core::SessionState::selectedOrgChanged, this,
+                &SettingsController::followWorkspaces);
         connect(session, &core::SessionState::selectedOrgChanged, this, &SettingsController::resetForScope);
         connect(session, &core::SessionState::signedInChanged, this, &SettingsController::resetForScope);
         connect(session, &core::SessionState::userEmailChanged, this,
@@ -97,7 +99,8 @@ void SettingsController::followWorkspaces() {
 }
 
 void SettingsController::followDevices() {
-    const QList<client::PagingDevice> devices = m_root ? m_root->paging()->devices() : QList<client::PagingDevice>();
+    const QList<client::PagingDevice> devices =
+        m_root ? m_root->paging()->devices() : QList<client::PagingDevice>();
     QList<ui::RowListModel::Row> rows;
     for (const auto& device : devices)
         rows.append(ui::RowListModel::Row{device.id, deviceTitle(device), deviceSubtitle(device)});
@@ -244,8 +247,11 @@ void SettingsController::registerWith(const QString& key) {
     const client::PagingPreferences preferences = preferencesToSave(m_draft.fields(), notificationPrivacy());
     core::ActionRunner::Work work = [this, root, preferences](core::ActionRun run) -> QCoro::Task<> {
         co_await run.guard(root->paging()->registerPushDevice(preferences));
-        if (run.current())
+        if (run.current()) {
+            // The fields are what this client's record now holds; the device list decides again.
             m_draft.markSaved();
+            followDevices();
+        }
     };
     m_runner.run(key, std::move(work), QStringLiteral("Device push preferences saved."),
                  QStringLiteral("Could not save push settings."));
@@ -316,8 +322,8 @@ void SettingsController::setBiometricEnabled(bool enabled) {
     const QString label = m_root->gates()->biometricLabel();
     core::ActionRunner::Work work = [this, root, enabled, label](core::ActionRun run) -> QCoro::Task<> {
         co_await run.guard(root->changeBiometricEnabled(enabled));
-        m_runner.showSuccess(run, label + (enabled ? QStringLiteral(" lock enabled.")
-                                                   : QStringLiteral(" lock disabled.")));
+        m_runner.showSuccess(
+            run, label + (enabled ? QStringLiteral(" lock enabled.") : QStringLiteral(" lock disabled.")));
         updateBiometricRows();
     };
     m_runner.run(QString::fromLatin1(BIOMETRIC_KEY), std::move(work), QString(),
@@ -345,9 +351,10 @@ bool SettingsController::openSessions() {
 }
 
 bool SettingsController::openAccountData() {
-    return navigateYou(routes::Console, {{QStringLiteral("title"), QString::fromLatin1(ACCOUNT_DATA_CONSOLE_TITLE)},
-                                         {QStringLiteral("path"), QString::fromLatin1(ACCOUNT_DATA_CONSOLE_PATH)},
-                                         {QStringLiteral("backLabel"), QStringLiteral("Settings")}});
+    return navigateYou(routes::Console,
+                       {{QStringLiteral("title"), QString::fromLatin1(ACCOUNT_DATA_CONSOLE_TITLE)},
+                        {QStringLiteral("path"), QString::fromLatin1(ACCOUNT_DATA_CONSOLE_PATH)},
+                        {QStringLiteral("backLabel"), QStringLiteral("Settings")}});
 }
 
 bool SettingsController::openHelpLink(const QString& linkId) {
@@ -355,7 +362,8 @@ bool SettingsController::openHelpLink(const QString& linkId) {
         if (link.id != linkId)
             continue;
         const RouteTarget target = linkTarget(link.url, link.label);
-        return m_root && m_root->navigation()->navigate(QString::fromLatin1(routes::You), target.route, target.params);
+        return m_root &&
+               m_root->navigation()->navigate(QString::fromLatin1(routes::You), target.route, target.params);
     }
     return false;
 }

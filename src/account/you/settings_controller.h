@@ -35,7 +35,8 @@ class SettingsController : public QObject {
     Q_PROPERTY(tollvane::ui::RowListModel* workspaces READ workspaces CONSTANT FINAL)
     Q_PROPERTY(bool readOnly READ readOnly NOTIFY readOnlyChanged FINAL)
 
-    Q_PROPERTY(bool criticalAlerts READ criticalAlerts WRITE setCriticalAlerts NOTIFY criticalAlertsChanged FINAL)
+    Q_PROPERTY(
+        bool criticalAlerts READ criticalAlerts WRITE setCriticalAlerts NOTIFY criticalAlertsChanged FINAL)
     Q_PROPERTY(bool repeatAlerts READ repeatAlerts WRITE setRepeatAlerts NOTIFY repeatAlertsChanged FINAL)
     Q_PROPERTY(QString quietStart READ quietStart WRITE setQuietStart NOTIFY quietStartChanged FINAL)
     Q_PROPERTY(QString quietEnd READ quietEnd WRITE setQuietEnd NOTIFY quietEndChanged FINAL)

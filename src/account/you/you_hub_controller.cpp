@@ -19,7 +19,8 @@ const QByteArrayList ROW_ROLES{"itemId", "title", "subtitle", "badge", "iconName
 
 } // namespace
 
-YouHubController::YouHubController(QObject* parent) : YouHubController(core::AppContext::instance(), parent) {}
+YouHubController::YouHubController(QObject* parent)
+    : YouHubController(core::AppContext::instance(), parent) {}
 
 YouHubController::YouHubController(core::AppContext* root, QObject* parent)
     : QObject(parent)
@@ -72,8 +73,8 @@ void YouHubController::scheduleRecompute() {
 void YouHubController::recompute() {
     m_recomputeQueued = false;
     HubSummary next = summarizeHub(readRoot());
-    const bool profile = next.profileTitle != m_summary.profileTitle ||
-                         next.profileSubtitle != m_summary.profileSubtitle;
+    const bool profile =
+        next.profileTitle != m_summary.profileTitle || next.profileSubtitle != m_summary.profileSubtitle;
     m_summary = std::move(next);
     m_attention.setRows(rowsOf(m_summary.attention));
     m_tools.setRows(rowsOf(m_summary.tools));

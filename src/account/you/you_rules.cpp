@@ -53,7 +53,8 @@ HubSummary summarizeHub(const HubInputs& inputs) {
         HubRow{QStringLiteral("you-notifications-incidents"), QStringLiteral("Incidents needing attention"),
                actionable > 0 ? QStringLiteral("%1 firing or investigating").arg(actionable)
                               : QStringLiteral("All clear"),
-               countBadge(actionable), QStringLiteral("siren"), latin1(routes::Incidents), latin1(routes::Inbox)},
+               countBadge(actionable), QStringLiteral("siren"), latin1(routes::Incidents),
+               latin1(routes::Inbox)},
         HubRow{QStringLiteral("you-notifications-uptime"), QStringLiteral("Down uptime checks"),
                inputs.downChecks > 0 ? QStringLiteral("%1 check(s) failing").arg(inputs.downChecks)
                                      : QStringLiteral("All checks passing"),
@@ -66,32 +67,35 @@ HubSummary summarizeHub(const HubInputs& inputs) {
         core::canManageBilling(inputs.role) ? line : line + QStringLiteral(" · view only");
     const auto tool = [](const char* id, const char* title, const QString& subtitle, const char* icon,
                          const char* route, const QString& badge = QString()) {
-        return HubRow{latin1(id), QString::fromUtf8(title), subtitle, badge, latin1(icon), QString(), latin1(route)};
+        return HubRow{latin1(id),   QString::fromUtf8(title), subtitle, badge, latin1(icon), QString(),
+                      latin1(route)};
     };
     summary.tools = {
         tool("you-tool-settings", "Settings", QStringLiteral("Push, quiet hours, sign out"), "settings",
              routes::Settings),
         tool("you-tool-paging-rules", "Paging rules & contacts",
              QStringLiteral("SMS, phone, WhatsApp, email & cascade"), "phone", routes::PagingRules),
-        tool("you-tool-follow-ups", "Follow-ups & SLAs", QStringLiteral("Cross-incident action items & due dates"),
-             "list-checks", routes::FollowUps),
+        tool("you-tool-follow-ups", "Follow-ups & SLAs",
+             QStringLiteral("Cross-incident action items & due dates"), "list-checks", routes::FollowUps),
         tool("you-tool-service-catalog", "Service Catalog",
              QString::fromUtf8("Tier 1–4 services, owners & dependencies"), "server", routes::ServiceCatalog),
-        tool("you-tool-change-requests", "Change Mgmt & CAB", QStringLiteral("Approve or reject production changes"),
-             "git-pull-request-arrow", routes::ChangeRequests),
+        tool("you-tool-change-requests", "Change Mgmt & CAB",
+             QStringLiteral("Approve or reject production changes"), "git-pull-request-arrow",
+             routes::ChangeRequests),
         tool("you-tool-setup", "Setup checklist",
-             ready ? QStringLiteral("Paging ready") : QStringLiteral("Finish push & rotation"), "clipboard-list",
-             routes::Setup, ready ? QString() : QStringLiteral("1")),
+             ready ? QStringLiteral("Paging ready") : QStringLiteral("Finish push & rotation"),
+             "clipboard-list", routes::Setup, ready ? QString() : QStringLiteral("1")),
         tool("you-tool-security", "Security Posture", QStringLiteral("Device hardening & workspace findings"),
              "shield-check", routes::Security),
         tool("you-tool-sessions", "Sessions", QStringLiteral("Active sign-ins & revoke"), "monitor",
              routes::Sessions),
-        tool("you-tool-portfolio", "Portfolio", QStringLiteral("All workspaces"), "building-2", routes::Portfolio),
+        tool("you-tool-portfolio", "Portfolio", QStringLiteral("All workspaces"), "building-2",
+             routes::Portfolio),
         tool("you-tool-passkeys", "Passkeys & SSO", QStringLiteral("MFA, passkeys, SSO"), "key-round",
              routes::Passkeys),
         tool("you-tool-billing", "Billing", billing, "credit-card", routes::Billing),
-        tool("you-tool-escalation", "Escalation policies", QStringLiteral("Escalation rules & levels"), "layers",
-             routes::Escalation),
+        tool("you-tool-escalation", "Escalation policies", QStringLiteral("Escalation rules & levels"),
+             "layers", routes::Escalation),
     };
     return summary;
 }
@@ -140,7 +144,8 @@ PreferenceDraft::Outcome PreferenceDraft::deviceListArrived(const std::optional<
         m_waiting.reset();
         return Outcome::Unchanged;
     }
-    if (!edited()) {
+    // No unsaved edit, or an edit that already reads as the new record: the fields follow it.
+    if (!edited() || m_fields == first->fields) {
         m_fields = first->fields;
         m_loadedFrom = first;
         m_waiting.reset();
@@ -192,9 +197,10 @@ Confirmation revokeDeviceConfirmation(const client::PagingDevice& device) {
 }
 
 Confirmation signOutConfirmation() {
-    return Confirmation{QStringLiteral("Sign out of Tollvane?"),
-                        QStringLiteral("You will stop receiving on-call pages on this device until you sign in again."),
-                        QStringLiteral("Sign out"), true};
+    return Confirmation{
+        QStringLiteral("Sign out of Tollvane?"),
+        QStringLiteral("You will stop receiving on-call pages on this device until you sign in again."),
+        QStringLiteral("Sign out"), true};
 }
 
 BiometricRows biometricRows(const core::BiometricCapabilities& capabilities, bool lockEnabled) {
@@ -202,9 +208,11 @@ BiometricRows biometricRows(const core::BiometricCapabilities& capabilities, boo
     const QString label = capabilities.label;
     if (capabilities.available) {
         rows.lockSwitch = true;
-        rows.switchTitle = (label.isEmpty() ? QStringLiteral("Biometric") : label) + QStringLiteral(" app lock");
-        rows.switchDescription = QStringLiteral("Require %1 or passcode on launch and after 30s in background.")
-                                     .arg(label.isEmpty() ? QStringLiteral("biometrics") : label);
+        rows.switchTitle =
+            (label.isEmpty() ? QStringLiteral("Biometric") : label) + QStringLiteral(" app lock");
+        rows.switchDescription =
+            QStringLiteral("Require %1 or passcode on launch and after 30s in background.")
+                .arg(label.isEmpty() ? QStringLiteral("biometrics") : label);
         if (lockEnabled) {
             rows.lockNow = true;
             rows.lockNowSubtitle = QStringLiteral("Verify %1 lock immediately").arg(label);
@@ -212,7 +220,8 @@ BiometricRows biometricRows(const core::BiometricCapabilities& capabilities, boo
     } else if (capabilities.hasHardware) {
         rows.enrollInfo = true;
         rows.enrollTitle = label + QStringLiteral(" app lock");
-        rows.enrollMessage = QStringLiteral("Enroll %1 in device Settings to enable biometric lock.").arg(label);
+        rows.enrollMessage =
+            QStringLiteral("Enroll %1 in device Settings to enable biometric lock.").arg(label);
     }
     return rows;
 }
@@ -221,15 +230,16 @@ const QList<HelpLink>& helpAndLegalLinks() {
     static const QList<HelpLink> links = [] {
         const QString site = QStringLiteral("https://") + core::publicSiteHosts().value(0);
         return QList<HelpLink>{
-            {QStringLiteral("link-help-docs"), QStringLiteral("Documentation"), QStringLiteral("Product documentation"),
-             site + QStringLiteral("/docs")},
-            {QStringLiteral("link-help-status"), QStringLiteral("Status page"), QStringLiteral("Service status"),
-             QStringLiteral("https://") + core::statusSiteHost()},
+            {QStringLiteral("link-help-docs"), QStringLiteral("Documentation"),
+             QStringLiteral("Product documentation"), site + QStringLiteral("/docs")},
+            {QStringLiteral("link-help-status"), QStringLiteral("Status page"),
+             QStringLiteral("Service status"), QStringLiteral("https://") + core::statusSiteHost()},
             {QStringLiteral("link-help-privacy"), QStringLiteral("Privacy policy (draft)"),
              QStringLiteral("Draft, not in force. This is not a binding privacy policy."),
              site + QStringLiteral("/privacy")},
             {QStringLiteral("link-help-terms"), QStringLiteral("Terms of service (draft)"),
-             QStringLiteral("Draft, not in force. This is not a binding agreement."), site + QStringLiteral("/terms")},
+             QStringLiteral("Draft, not in force. This is not a binding agreement."),
+             site + QStringLiteral("/terms")},
         };
     }();
     return links;

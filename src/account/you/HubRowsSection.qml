@@ -6,10 +6,10 @@ import Tollvane.Account.You
 GroupedSection {
     id: section
     required property YouHubController controller
-    required property RowListModel rows
+    required property RowListModel rowModel
 
     Repeater {
-        model: section.rows
+        model: section.rowModel
         GroupedRow {
             required property int index
             required property string itemId
@@ -19,7 +19,7 @@ GroupedSection {
             required iconName
             objectName: itemId
             pressable: true
-            isLast: index === section.rows.count - 1
+            isLast: index === section.rowModel.count - 1
             onPress: section.controller.open(itemId)
         }
     }

@@ -49,13 +49,13 @@ Screen {
                 title: "Live attention"
                 footer: "Tab badges and the app icon badge reflect incidents and check status."
                 controller: hub
-                rows: hub.attention
+                rowModel: hub.attention
             }
         }
         secondary: HubRowsSection {
             title: "Account & Workspace"
             controller: hub
-            rows: hub.tools
+            rowModel: hub.tools
         }
     }
 }

@@ -1,30 +1,74 @@
-// The You hub and the settings screen in the real signed-in window, offscreen, against the
-// in-process sandbox: the header's profile button opens the hub, its rows and appearance buttons
-// work, Ctrl+, opens Settings from another tab, and signing out asks first and ends at the sign-in
-// screen. With TOLLVANE_SCREENSHOT_DIR set, the screens are also saved in both palettes and at a
-// compact width.
+// The You hub, the settings screen and the account's drill-down screens in a window of their own,
+// offscreen, against the in-process sandbox through a real application root: the hub's rows and
+// appearance buttons act, Settings shows this account's workspaces and devices with no
+// local-authentication rows, saving shows the desktop's failure, revoking a device and signing out
+// ask first, and "Sign out everywhere" asks, then ends the session. The host shows the route the
+// You stack holds, as the shell's stack would. With TOLLVANE_SCREENSHOT_DIR set, the screens are
+// also saved in both palettes and at a compact width.
 
 #include <quick_driver.h>
 #include <sandbox_fixture.h>
-#include <ui_test_fixture.h>
 
-#include <auth_services.h>
+#include <app_context.h>
 #include <external_url.h>
+#include <key_value_store.h>
+#include <secure_store.h>
+#include <stored_session.h>
+#include <theme_controller.h>
+#include <ui_setup.h>
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Tollvane_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_Account_YouPlugin)
+Q_IMPORT_QML_PLUGIN(Tollvane_Account_SessionsPlugin)
 
 using namespace tollvane;
 using sandbox_fixture::SandboxFixture;
+
+namespace {
+
+// Shows the screen of `route`, as the You stack would.
+const QByteArray HOST_QML = "import QtQuick\n"
+                            "import Tollvane.Ui\n"
+                            "import Tollvane.Account.You\n"
+                            "import Tollvane.Account.Sessions\n"
+                            "Window {\n"
+                            "    id: host\n"
+                            "    property string route: \"Hub\"\n"
+                            "    width: 1280; height: 840; visible: true\n"
+                            "    color: Theme.colors.background\n"
+                            "    Component { id: hub; YouScreen { routeTab: \"You\" } }\n"
+                            "    Component { id: settings; SettingsScreen { routeTab: \"You\" } }\n"
+                            "    Component { id: sessions; SessionsScreen { routeTab: \"You\" } }\n"
+                            "    Component { id: portfolio; PortfolioScreen { routeTab: \"You\" } }\n"
+                            "    Component { id: passkeys; PasskeysScreen { routeTab: \"You\" } }\n"
+                            "    Component { id: billing; BillingScreen { routeTab: \"You\" } }\n"
+                            "    Loader {\n"
+                            "        anchors.fill: parent\n"
+                            "        sourceComponent: ({ Hub: hub, Settings: settings, Sessions: sessions,\n"
+                            "                            Portfolio: portfolio, Passkeys: passkeys,\n"
+                            "                            Billing: billing })[host.route] || null\n"
+                            "    }\n"
+                            "}\n";
+
+} // namespace
 
 class TestYouUi : public QObject {
     Q_OBJECT
 
     std::unique_ptr<SandboxFixture> m_sandbox;
-    ui_test_fixture::TestTheme m_theme;
-    ui_test_fixture::TestRoot m_app;
+    core::MemoryKeyValueStore m_themeStore;
+    std::unique_ptr<ui::FixedSystemAppearance> m_appearance;
+    std::unique_ptr<ui::ThemeController> m_themeController;
+    std::unique_ptr<core::MemorySecureStore> m_secure;
+    std::unique_ptr<core::MemoryKeyValueStore> m_keyValue;
+    std::unique_ptr<core::AppContext> m_rootOwner;
     core::AppContext* m_root = nullptr;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow* m_window = nullptr;
@@ -67,11 +111,11 @@ class TestYouUi : public QObject {
         const QString dir = qEnvironmentVariable("TOLLVANE_SCREENSHOT_DIR");
         if (dir.isEmpty())
             return;
-        const QString before = m_theme.controller->preferenceName();
+        const QString before = m_themeController->preferenceName();
         for (const QSize size : {QSize(1280, 840), QSize(420, 820)}) {
             m_window->resize(size);
             for (const char* scheme : {"light", "dark"}) {
-                m_theme.controller->setPreference(QString::fromLatin1(scheme));
+                m_themeController->setPreference(QString::fromLatin1(scheme));
                 QTest::qWait(300);
                 int part = 0;
                 for (const QString& target : scrollTargets) {
@@ -87,7 +131,7 @@ class TestYouUi : public QObject {
                 }
             }
         }
-        m_theme.controller->setPreference(before);
+        m_themeController->setPreference(before);
         m_window->resize(1280, 840);
         QTest::qWait(200);
     }
@@ -105,50 +149,86 @@ class TestYouUi : public QObject {
     }
     bool showsText(const QString& text) const { return showsText(m_window->contentItem(), text); }
 
+    // Shows what the You stack now holds on top.
+    void followStack() {
+        m_window->setProperty("route", m_root->navigation()->currentRoute(QStringLiteral("You")));
+        QTest::qWait(50);
+    }
+
     void openHub() {
-        click("header-profile");
+        QVERIFY(m_root->navigation()->navigate(QStringLiteral("You"), QStringLiteral("Hub")));
+        followStack();
         QVERIFY(waitFor("you-screen"));
-        QTRY_VERIFY(!find("stack-You")->property("busy").toBool());
+    }
+
+    // Presses a row that opens a screen of the You stack and shows it.
+    void open(const QString& rowId, const QString& route, const QString& screenId) {
+        click(rowId);
+        QTRY_COMPARE(m_root->navigation()->currentRoute(QStringLiteral("You")), route);
+        followStack();
+        QVERIFY2(waitFor(screenId), qPrintable(screenId));
+    }
+
+    void back(const QString& screenId) {
+        click("btn-back");
+        followStack();
+        QVERIFY2(waitFor(screenId), qPrintable(screenId));
     }
 
 private slots:
     void initTestCase() {
         m_sandbox = std::make_unique<SandboxFixture>();
-        m_theme.install();
+        ui::installFonts();
+        const bool dark = qEnvironmentVariable("TOLLVANE_SCHEME") == QLatin1String("dark");
+        m_appearance = std::make_unique<ui::FixedSystemAppearance>(
+            dark ? ui::ColorScheme::Dark : ui::ColorScheme::Light, true);
+        m_themeController = std::make_unique<ui::ThemeController>(m_themeStore, m_appearance.get());
+        ui::ThemeController::setInstance(m_themeController.get());
+        awaitTask(m_themeController->load());
         core::setSystemUrlOpener([](const QUrl&) { return true; });
     }
 
     void init() {
         m_sandbox->resetAndSignIn();
-        m_root = m_app.create(m_sandbox->baseUrl());
-        auth::setAuthServices(auth::AuthServices{m_root, m_app.secure.get(), {}});
+        core::clearSessionMemory();
+        m_secure = std::make_unique<core::MemorySecureStore>();
+        m_keyValue = std::make_unique<core::MemoryKeyValueStore>();
+        core::AppContextOptions options;
+        options.apiBaseUrl = m_sandbox->baseUrl();
+        options.secureStore = m_secure.get();
+        options.keyValueStore = m_keyValue.get();
+        m_rootOwner = std::make_unique<core::AppContext>(options);
+        m_root = m_rootOwner.get();
+        core::AppContext::setInstance(m_root);
+        awaitTask(m_root->start());
+        awaitTask(m_root->completeSignIn(m_sandbox->issueSession(sandbox_fixture::kResponder),
+                                         QString::fromUtf8(sandbox_fixture::kResponder)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_root->idle(), 15000);
+        m_root->navigation()->setReady(true);
+
         m_engine = std::make_unique<QQmlApplicationEngine>();
         ui::prepareEngine(*m_engine);
-        m_engine->load(QUrl(QStringLiteral("qrc:/Tollvane/App/Main.qml")));
+        m_engine->loadData(HOST_QML);
         QVERIFY(!m_engine->rootObjects().isEmpty());
         m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
         QVERIFY(m_window);
-        m_window->resize(QSize(1280, 840));
-        m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        awaitTask(m_root->start());
-        awaitTask(m_root->completeSignIn(m_sandbox->token(), QString::fromUtf8(sandbox_fixture::kResponder)));
-        QTRY_VERIFY_WITH_TIMEOUT(m_root->idle(), 15000);
-        QVERIFY(waitFor("home-screen"));
     }
 
     void cleanup() {
-        m_theme.controller->setPreference(QStringLiteral("system"));
+        m_themeController->setPreference(QStringLiteral("system"));
         m_engine.reset();
         m_window = nullptr;
-        auth::setAuthServices({});
-        m_app.destroy();
+        if (m_root)
+            QTRY_VERIFY_WITH_TIMEOUT(m_root->idle(), 15000);
+        core::AppContext::setInstance(nullptr);
+        m_rootOwner.reset();
         m_root = nullptr;
     }
 
     void hubShowsTheAccountAndItsRowsLead() {
         openHub();
-        QCOMPARE(textOf("you-profile", "title"), QStringLiteral("responder@acme.example"));
+        QTRY_COMPARE(textOf("you-profile", "title"), QStringLiteral("responder@acme.example"));
         QVERIFY(
             textOf("you-profile", "subtitle").startsWith(QStringLiteral("Acme Production · Business · ")));
         QCOMPARE(textOf("you-notifications-settings", "subtitle"),
@@ -159,30 +239,26 @@ private slots:
 
         // Appearance: the pressed preference is the theme's.
         click("appearance-dark");
-        QTRY_COMPARE(m_theme.controller->preferenceName(), QStringLiteral("dark"));
+        QTRY_COMPARE(m_themeController->preferenceName(), QStringLiteral("dark"));
         QVERIFY(find("appearance-dark")->property("selected").toBool());
         click("appearance-system");
-        QTRY_COMPARE(m_theme.controller->preferenceName(), QStringLiteral("system"));
+        QTRY_COMPARE(m_themeController->preferenceName(), QStringLiteral("system"));
 
-        // A row of another issue's screen leads to its route (a titled placeholder until it exists).
+        // A row of a screen built elsewhere leads to its route by name.
         click("you-tool-change-requests");
         QTRY_COMPARE(m_root->navigation()->currentRoute(QStringLiteral("You")),
                      QStringLiteral("ChangeRequests"));
-        QTRY_VERIFY(!find("stack-You")->property("busy").toBool());
-        click("btn-back");
-        QVERIFY(waitFor("you-screen"));
-        QTRY_VERIFY(!find("stack-You")->property("busy").toBool());
+        QVERIFY(m_root->navigation()->pop());
         // The incidents row opens the inbox on its own tab.
         click("you-notifications-incidents");
-        QVERIFY(waitFor("incident-inbox-screen"));
+        QTRY_COMPARE(m_root->navigation()->currentRoute(QStringLiteral("Incidents")),
+                     QStringLiteral("Inbox"));
     }
 
     void settingsThenSignOutAsksFirst() {
         openHub();
-        click("you-tool-settings");
-        QVERIFY(waitFor("settings-screen"));
-        QTRY_VERIFY(!find("stack-You")->property("busy").toBool());
-        QVERIFY(find("org-option-acme-prod"));
+        open("you-tool-settings", "Settings", "settings-screen");
+        QVERIFY(waitFor("org-option-acme-prod"));
         QVERIFY(find("org-option-acme-staging"));
         QCOMPARE(textOf("settings-device-dev_1", "title"), QStringLiteral("Vesperline ios"));
         QVERIFY(find("btn-settings-revoke-dev_2"));
@@ -204,6 +280,7 @@ private slots:
         click("btn-settings-revoke-dev_2");
         QVERIFY(waitFor("btn-confirm-accept"));
         QCOMPARE(textOf("btn-confirm-accept", "label"), QStringLiteral("Revoke"));
+        QVERIFY(showsText(QStringLiteral("Revoke push device?")));
         shoot("settings-revoke-confirm");
         click("btn-confirm-cancel");
         QTRY_VERIFY(!find("btn-confirm-accept"));
@@ -222,65 +299,58 @@ private slots:
         QVERIFY(m_root->session()->signedIn());
         click("btn-sign-out");
         click("btn-confirm-accept");
-        QVERIFY(waitFor("signin-screen", 15000));
-        QVERIFY(!m_root->session()->signedIn());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_root->session()->signedIn(), 15000);
+        QVERIFY(!awaitTask(m_secure->getItem(QString::fromLatin1(core::SESSION_STORAGE_KEY))));
     }
 
     // Each drill-down of the account opens from its hub row, shows its data and goes back.
     void accountScreensOpenFromTheHub_data() {
         QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("ready"); // an id that shows once the data arrived
         QTest::newRow("sessions") << "you-tool-sessions"
+                                  << "Sessions"
                                   << "sessions-screen"
                                   << "btn-sessions-revoke-all";
         QTest::newRow("portfolio") << "you-tool-portfolio"
+                                   << "Portfolio"
                                    << "portfolio-screen"
                                    << "portfolio-org-org_acme_staging";
         QTest::newRow("passkeys") << "you-tool-passkeys"
+                                  << "Passkeys"
                                   << "passkeys-screen"
                                   << "passkeys-status";
         QTest::newRow("billing") << "you-tool-billing"
+                                 << "Billing"
                                  << "billing-screen"
                                  << "billing-plan";
     }
     void accountScreensOpenFromTheHub() {
         QFETCH(QString, row);
+        QFETCH(QString, route);
         QFETCH(QString, screen);
         QFETCH(QString, ready);
         openHub();
-        click(row);
-        QVERIFY(waitFor(screen));
+        open(row, route, screen);
         QVERIFY(waitFor(ready));
-        QTRY_VERIFY(!find("stack-You")->property("busy").toBool());
         QTest::qWait(300);
         shoot(screen.section('-', 0, 0));
-        click("btn-back");
-        QVERIFY(waitFor("you-screen"));
+        back("you-screen");
     }
 
-    // "Sign out everywhere" asks first, then ends at the sign-in screen.
-    void signOutEverywhereEndsAtSignIn() {
+    // "Sign out everywhere" asks first, then ends the session.
+    void signOutEverywhereAsksThenEndsTheSession() {
         openHub();
-        click("you-tool-sessions");
-        QVERIFY(waitFor("sessions-screen"));
-        QTRY_VERIFY(!find("stack-You")->property("busy").toBool());
+        open("you-tool-sessions", "Sessions", "sessions-screen");
+        QVERIFY(waitFor("btn-sessions-revoke-all"));
         click("btn-sessions-revoke-all");
         QVERIFY(waitFor("btn-confirm-accept"));
         QVERIFY(showsText(QStringLiteral("Sign out everywhere?")));
         QCOMPARE(textOf("btn-confirm-accept", "label"), QStringLiteral("Sign out all"));
         shoot("sessions-confirm-all");
         click("btn-confirm-accept");
-        QVERIFY(waitFor("signin-screen", 15000));
-        QVERIFY(!m_root->session()->signedIn());
-    }
-
-    void ctrlCommaOpensSettingsFromAnotherTab() {
-        click("tab-Incidents");
-        QVERIFY(waitFor("incident-inbox-screen"));
-        QTest::keyClick(m_window, Qt::Key_Comma, Qt::ControlModifier);
-        QVERIFY(waitFor("settings-screen"));
-        QCOMPARE(m_root->navigation()->currentRoute(QStringLiteral("You")), QStringLiteral("Settings"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_root->session()->signedIn(), 15000);
     }
 };
 

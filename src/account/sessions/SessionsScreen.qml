@@ -1,3 +1,6 @@
+// GroupedRow creates the rows' trailing components in its own context, so this file cannot bind its
+// components (pragma ComponentBehavior: Bound); its delegates reach the screen's ids by name.
+// qmllint disable unqualified
 import QtQuick
 import QtQuick.Layouts
 import Tollvane.Ui
@@ -95,13 +98,13 @@ DrillDownScaffold {
                 required property int index
                 required property string itemId
                 required title
-                required subtitle
+                required property string method
                 required property string lastActive
                 required property string actionLabel
                 required property bool current
                 objectName: "session-" + itemId
                 iconName: current ? "smartphone" : "monitor"
-                subtitle: subtitle + "\n" + lastActive
+                subtitle: method + "\n" + lastActive
                 isLast: index === sessions.sessions.count - 1
                 trailing: Component {
                     PrimaryButton {

@@ -13,7 +13,7 @@ namespace tollvane::account::sessions {
 // selection, so the header, the feed, the offline copy and every request follow it together; a
 // workspace the signed-in memberships do not hold is not selected (the requests would otherwise go
 // to a workspace the header does not show).
-class PortfolioController : public ScreenLoad {
+class PortfolioController : public tollvane::account::sessions::ScreenLoad {
     Q_OBJECT
     QML_ELEMENT
     // Roles: itemId (workspace id), name, role, selected.
@@ -52,7 +52,7 @@ private:
 };
 
 // The two-step verification status of the account.
-class PasskeysController : public ScreenLoad {
+class PasskeysController : public tollvane::account::sessions::ScreenLoad {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool hasStatus READ hasStatus NOTIFY statusChanged FINAL)
@@ -88,7 +88,7 @@ private:
 };
 
 // The selected workspace's plan and the way to the console's billing pages.
-class BillingController : public ScreenLoad {
+class BillingController : public tollvane::account::sessions::ScreenLoad {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString planName READ planName NOTIFY viewChanged FINAL)

@@ -20,7 +20,7 @@ SessionsController::SessionsController(QObject* parent)
 
 SessionsController::SessionsController(core::AppContext* root, QObject* parent)
     : ScreenLoad(root, parent)
-    , m_sessions({"itemId", "title", "subtitle", "lastActive", "actionLabel", "current"}) {
+    , m_sessions({"itemId", "title", "method", "lastActive", "actionLabel", "current"}) {
     connect(&m_runner, &core::ActionRunner::busyKeyChanged, this, &SessionsController::busyActionChanged);
     connect(&m_runner, &core::ActionRunner::busyKeyChanged, this,
             &SessionsController::canRevokeOthersChanged);

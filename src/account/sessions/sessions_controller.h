@@ -14,10 +14,11 @@ namespace tollvane::account::sessions {
 // Revoking the session this program uses (alone or with all) ends in the program's sign-out, so
 // nothing keeps acting with a dead token; the others reload the list. One action at a time; the
 // error banner shows the load's failure or the last action's.
-class SessionsController : public ScreenLoad {
+class SessionsController : public tollvane::account::sessions::ScreenLoad {
     Q_OBJECT
     QML_ELEMENT
-    // Roles: itemId (session id), title, subtitle, lastActive, actionLabel, current.
+    // Roles: itemId (session id), title, method (the method label and address), lastActive,
+    // actionLabel, current.
     Q_PROPERTY(tollvane::ui::RowListModel* sessions READ sessions CONSTANT FINAL)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged FINAL)
     Q_PROPERTY(QString busyAction READ busyAction NOTIFY busyActionChanged FINAL)

@@ -1,3 +1,5 @@
+// qmllint disable deferred-property-id
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts

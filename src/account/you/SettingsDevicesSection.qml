@@ -1,3 +1,6 @@
+// GroupedRow creates the rows' trailing components in its own context, so this file cannot bind its
+// components (pragma ComponentBehavior: Bound); its delegates reach the screen's ids by name.
+// qmllint disable unqualified
 import QtQuick
 import QtQuick.Layouts
 import Tollvane.Ui

@@ -1,5 +1,6 @@
+// GroupedRow creates the switch (a trailing component) in its own context; it reads the row by id.
+// qmllint disable unqualified
 import QtQuick
-import QtQuick.Layouts
 import Tollvane.Ui
 
 // A grouped row with a switch: pressing it asks for the other state (`toggled`); the switch shows

@@ -1,3 +1,5 @@
+// The columns are components that ResponsiveColumns creates; they read the hub controller by id.
+// qmllint disable unqualified
 import QtQuick
 import QtQuick.Layouts
 import Tollvane.Ui

@@ -2,9 +2,7 @@
 #   URI <Tollvane.Area.Name>
 #   [SOURCES <C++ files...>] [QML_FILES <QML files...>] [RESOURCES <files...>]
 #   [ROUTES <Route>=<File.qml>...]
-#   [LIBS <targets...>]
-#   [QML_DEPENDENCIES <QML modules...>])   QML modules whose C++ types its controllers expose
-#                                           (Tollvane.Ui for ui::RowListModel), for qmllint
+#   [LIBS <targets...>] [DEPENDENCIES <QML modules...>])
 #
 # Declares one feature module: a static library with its QML module (warnings on, the folder on the
 # include path, linked to core and ui), the screens it registers for its routes, and its tests:
@@ -28,13 +26,15 @@ function(tollvane_qml_plugin_class out uri)
 endfunction()
 
 function(tollvane_feature_module target)
-  cmake_parse_arguments(M "" "URI" "SOURCES;QML_FILES;RESOURCES;ROUTES;LIBS;QML_DEPENDENCIES" ${ARGN})
+  cmake_parse_arguments(M "" "URI" "SOURCES;QML_FILES;RESOURCES;ROUTES;LIBS;DEPENDENCIES" ${ARGN})
   if(NOT M_URI)
     message(FATAL_ERROR "tollvane_feature_module(${target}): URI is required")
   endif()
 
   qt_add_library(${target} STATIC)
-  set(module_args URI ${M_URI} VERSION 1.0 DEPENDENCIES QtQuick ${M_QML_DEPENDENCIES})
+  # DEPENDENCIES: further QML modules whose C++ types this module's properties use (for the
+  # tooling); every module sees Tollvane.Ui (its list models).
+  set(module_args URI ${M_URI} VERSION 1.0 DEPENDENCIES QtQuick Tollvane.Ui ${M_DEPENDENCIES})
   if(M_SOURCES)
     list(APPEND module_args SOURCES ${M_SOURCES})
   endif()

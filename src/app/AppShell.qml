@@ -23,6 +23,16 @@ Item {
         }
     }
 
+    // Settings from anywhere in the signed-in window.
+    Shortcut {
+        sequence: "Ctrl+,"
+        context: Qt.WindowShortcut
+        onActivated: {
+            switcher.open = false;
+            shell.nav.navigate("You", "Settings");
+        }
+    }
+
     ShellHeader {
         id: header
         anchors.left: parent.left

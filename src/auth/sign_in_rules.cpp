@@ -66,28 +66,6 @@ QString workspaceInitial(const QString& name) {
     return trimmed.isEmpty() ? QStringLiteral("W") : trimmed.left(1).toUpper();
 }
 
-QString formatPlanLabel(const std::optional<QString>& effectivePlan, const std::optional<QString>& plan) {
-    QString value = effectivePlan && !effectivePlan->isEmpty() ? *effectivePlan
-                    : plan && !plan->isEmpty()                 ? *plan
-                                                               : QStringLiteral("free");
-    const QString lower = value.toLower();
-    if (lower == QLatin1String("free"))
-        return QStringLiteral("Free");
-    if (lower == QLatin1String("starter"))
-        return QStringLiteral("Starter");
-    if (lower == QLatin1String("team"))
-        return QStringLiteral("Business");
-    if (lower == QLatin1String("enterprise"))
-        return QStringLiteral("Enterprise");
-    return value.left(1).toUpper() + value.mid(1);
-}
-
-QString formatPlanLabel(const std::optional<client::WorkspaceMembership>& membership) {
-    if (!membership)
-        return QStringLiteral("-");
-    return formatPlanLabel(membership->effectivePlan, membership->plan);
-}
-
 std::optional<QString> profileBadgeText(int count) {
     if (count <= 0)
         return std::nullopt;

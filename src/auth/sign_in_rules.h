@@ -1,6 +1,7 @@
 #pragma once
 
 #include <account_records.h>
+#include <membership_role.h>
 #include <vesperline_deep_link.h>
 
 #include <QJsonObject>
@@ -53,9 +54,8 @@ QString userInitials(const QString& email);
 // First character of the trimmed name, upper-cased; "W" for a blank name.
 QString workspaceInitial(const QString& name);
 // "Free", "Starter", "Business", "Enterprise" or the plan with its first letter upper-cased;
-// "-" without a membership.
-QString formatPlanLabel(const std::optional<client::WorkspaceMembership>& membership);
-QString formatPlanLabel(const std::optional<QString>& effectivePlan, const std::optional<QString>& plan);
+// "-" without a membership. The account screens show the same labels.
+using core::formatPlanLabel;
 // The profile badge: "9+" above 9, none at 0 or less.
 std::optional<QString> profileBadgeText(int count);
 

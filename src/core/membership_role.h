@@ -20,4 +20,14 @@ struct ResolvedMembership {
 ResolvedMembership resolveMembershipRole(const QList<client::WorkspaceMembership>& memberships,
                                          const std::optional<QString>& preferredOrgId);
 
+// The membership with that id; none without an id or when no membership has it.
+std::optional<client::WorkspaceMembership>
+findMembership(const QList<client::WorkspaceMembership>& memberships, const std::optional<QString>& orgId);
+
+// A membership's plan as people read it: "Free", "Starter", "Business" (the key "team"),
+// "Enterprise", or the plan key with its first letter upper-cased. The effective plan wins over the
+// plan; "free" when neither is set. "-" without a membership.
+QString formatPlanLabel(const std::optional<QString>& effectivePlan, const std::optional<QString>& plan);
+QString formatPlanLabel(const std::optional<client::WorkspaceMembership>& membership);
+
 } // namespace tollvane::core

@@ -4,6 +4,10 @@
 
 namespace tollvane::core {
 
+BiometricCapabilities desktopBiometricCapabilities() {
+    return BiometricCapabilities{};
+}
+
 bool shouldLockOnResume(bool lockEnabled, std::optional<qint64> backgroundSince, qint64 now) {
     return lockEnabled && backgroundSince && now - *backgroundSince >= 30000;
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -12,6 +13,17 @@ class SessionState;
 
 inline constexpr char BIOMETRICS_NOT_ENROLLED[] =
     "Biometrics are not enrolled on this device. Set up Face ID or fingerprint in device Settings.";
+
+// What the local-authentication facility reports. The desktop has no biometrics: no hardware,
+// nothing enrolled, not available, no kinds, the label "Biometrics".
+struct BiometricCapabilities {
+    bool hasHardware = false;
+    bool isEnrolled = false;
+    bool available = false;
+    QStringList kinds; // "face", "fingerprint"
+    QString label = QStringLiteral("Biometrics");
+};
+BiometricCapabilities desktopBiometricCapabilities();
 
 // Lock on return when the lock setting is on and the program was away for at least 30 s.
 bool shouldLockOnResume(bool lockEnabled, std::optional<qint64> backgroundSince, qint64 now);
@@ -30,6 +42,11 @@ class ViewGates : public QObject {
     Q_PROPERTY(bool biometricEnabled READ biometricEnabled NOTIFY viewChanged FINAL)
     Q_PROPERTY(bool appLocked READ appLocked WRITE setAppLocked NOTIFY viewChanged FINAL)
     Q_PROPERTY(bool privacyOverlay READ privacyOverlay NOTIFY privacyOverlayChanged FINAL)
+    // The local-authentication facility's capabilities, which decide whether any lock setting is
+    // offered at all (none on the desktop).
+    Q_PROPERTY(bool biometricsAvailable READ biometricsAvailable CONSTANT FINAL)
+    Q_PROPERTY(bool biometricHardware READ biometricHardware CONSTANT FINAL)
+    Q_PROPERTY(QString biometricLabel READ biometricLabel CONSTANT FINAL)
 
 public:
     ViewGates(const SessionState& session, bool restoring, QObject* parent = nullptr);
@@ -43,6 +60,10 @@ public:
     bool biometricEnabled() const { return m_biometricEnabled; }
     bool appLocked() const { return m_locked; }
     bool privacyOverlay() const { return m_privacyOverlay; }
+    const BiometricCapabilities& biometricCapabilities() const { return m_biometrics; }
+    bool biometricsAvailable() const { return m_biometrics.available; }
+    bool biometricHardware() const { return m_biometrics.hasHardware; }
+    QString biometricLabel() const { return m_biometrics.label; }
 
     void setRestoring(bool restoring);
     // Once set, the forced upgrade stays for the rest of the run.
@@ -75,6 +96,7 @@ private:
     bool m_biometricEnabled = false;
     bool m_locked = false;
     bool m_privacyOverlay = false;
+    BiometricCapabilities m_biometrics = desktopBiometricCapabilities();
 };
 
 } // namespace tollvane::core

@@ -99,7 +99,7 @@ private slots:
         QTest::newRow("a registered screen with parameters")
             << "You"
             << "Console" << QVariantMap{{"title", "Billing"}, {"path", "/billing"}} << "route-Console"
-            << "route-Hub";
+            << "you-screen"; // the You tab's first screen, now built
         QTest::newRow("the first route of a tab without its screen yet")
             << "You"
             << "Hub" << QVariantMap() << "route-Hub"

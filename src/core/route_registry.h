@@ -27,6 +27,8 @@ public:
     // A route registered twice keeps its first screen (and says so on stderr): two modules must not
     // claim one route.
     void add(const QString& route, const QUrl& screen);
+    // Takes a route's screen away (a module withdrawn); the route shows its placeholder again.
+    void remove(const QString& route) { m_screens.remove(route); }
     // The screen of a route; empty when no module registered it.
     Q_INVOKABLE QUrl url(const QString& route) const;
     Q_INVOKABLE bool has(const QString& route) const { return m_screens.contains(route); }

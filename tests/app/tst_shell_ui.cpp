@@ -15,6 +15,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace tollvane;
@@ -92,18 +93,18 @@ private slots:
         QTest::addColumn<QVariantMap>("params");
         QTest::addColumn<QString>("shown");  // automation id of what the route shows
         QTest::addColumn<QString>("parent"); // what shows again after going back
+        QTest::addColumn<bool>("unbuilt");   // the route's module taken away for the test
         QTest::newRow("a route no module registered: its placeholder")
             << "Incidents"
             << "Declare" << QVariantMap() << "route-Declare"
-            << "incident-inbox-screen";
+            << "incident-inbox-screen" << true;
         QTest::newRow("a registered screen with parameters")
             << "You"
             << "Console" << QVariantMap{{"title", "Billing"}, {"path", "/billing"}} << "route-Console"
-            << "you-screen"; // the You tab's first screen, now built
-        QTest::newRow("the first route of a tab without its screen yet")
-            << "You"
-            << "Hub" << QVariantMap() << "route-Hub"
-            << "";
+            << "you-screen" << false;
+        QTest::newRow("the first route of a tab without its screen") << "You"
+                                                                     << "Hub" << QVariantMap() << "route-Hub"
+                                                                     << "" << true;
     }
     void routesShowTheirScreenOrAPlaceholder() {
         QFETCH(QString, tab);
@@ -111,10 +112,19 @@ private slots:
         QFETCH(QVariantMap, params);
         QFETCH(QString, shown);
         QFETCH(QString, parent);
+        QFETCH(bool, unbuilt);
+        auto& routes = core::RouteRegistry::instance();
+        const QUrl screenUrl = routes.url(route);
+        const auto restore = qScopeGuard([&] {
+            if (!screenUrl.isEmpty())
+                routes.add(route, screenUrl);
+        });
+        if (unbuilt)
+            routes.remove(route);
         QVERIFY(m_root->navigation()->navigate(tab, route, params));
         QVERIFY2(waitFor(shown), qPrintable(shown));
         shoot(QStringLiteral("route-") + route);
-        if (!core::RouteRegistry::instance().has(route)) {
+        if (unbuilt) {
             // The placeholder names the route and offers a way back.
             QVERIFY(waitFor("route-placeholder"));
             QVERIFY(quick_driver::textOf(m_window, "route-placeholder", "title")

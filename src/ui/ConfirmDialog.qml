@@ -4,14 +4,15 @@ import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import QtQuick.Layouts
 import Tollvane.Ui
-import Tollvane.Incidents
 
-// A modal question with a cancel button and a confirming one. Esc and the backdrop cancel.
+// A modal question with a cancel button and a confirming one. Esc and the backdrop cancel. A
+// destructive question draws its confirming button in the danger colour.
 Popup {
     id: dialog
     property string title
     property string message
     property string confirmLabel
+    property bool destructive: false
     signal accepted()
 
     objectName: "confirm-dialog"
@@ -74,6 +75,7 @@ Popup {
                 id: acceptButton
                 objectName: "btn-confirm-accept"
                 label: dialog.confirmLabel
+                variant: dialog.destructive ? "danger" : "primary"
                 onClicked: dialog.confirm()
                 Keys.onReturnPressed: dialog.confirm()
                 Keys.onEnterPressed: dialog.confirm()

@@ -39,11 +39,15 @@ QVariantMap RowListModel::row(int index) const {
     return out;
 }
 
-QVariantMap RowListModel::rowByKey(const QVariant& key) const {
+int RowListModel::indexOfKey(const QVariant& key) const {
     for (qsizetype i = 0; i < m_rows.size(); ++i)
         if (m_rows.at(i).value(0) == key)
-            return row(static_cast<int>(i));
-    return {};
+            return static_cast<int>(i);
+    return -1;
+}
+
+QVariantMap RowListModel::rowByKey(const QVariant& key) const {
+    return row(indexOfKey(key));
 }
 
 void RowListModel::setRows(QList<Row> rows) {
@@ -90,6 +94,12 @@ void RowListModel::setRows(QList<Row> rows) {
             const QModelIndex changed = index(static_cast<int>(target));
             emit dataChanged(changed, changed);
         }
+    }
+    // Old rows that shared a key (never expected) leave surplus rows at the end.
+    if (m_rows.size() > rows.size()) {
+        beginRemoveRows(QModelIndex(), static_cast<int>(rows.size()), count() - 1);
+        m_rows.resize(rows.size());
+        endRemoveRows();
     }
     if (count() != before)
         emit countChanged();

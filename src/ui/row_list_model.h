@@ -34,6 +34,8 @@ public:
     const QList<Row>& rows() const { return m_rows; }
     // The row's values by role name (empty past the end).
     Q_INVOKABLE QVariantMap row(int index) const;
+    // The index of the row with that key, -1 when there is none.
+    int indexOfKey(const QVariant& key) const;
     // The row of that key by role name (empty when there is none).
     Q_INVOKABLE QVariantMap rowByKey(const QVariant& key) const;
 

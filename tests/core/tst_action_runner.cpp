@@ -15,17 +15,25 @@
 
 using namespace tollvane::core;
 
+// A gate a test opens by hand. Its signal is public: awaiting a private signal (one that carries
+// QPrivateSignal) binds a null reference inside the awaiter.
+class Gate : public QObject {
+    Q_OBJECT
+signals:
+    void opened();
+};
+
 namespace {
 
-// A task that ends when `release` fires, failing with `error` when one is given.
-QCoro::Task<> waitFor(QObject* release, QString error = QString()) {
-    co_await qCoro(release, &QObject::objectNameChanged);
+// A task that ends when `release` opens, failing with `error` when one is given.
+QCoro::Task<> waitFor(Gate* release, QString error = QString()) {
+    co_await qCoro(release, &Gate::opened);
     if (!error.isEmpty())
         throw tollvane::client::ServiceError(409, error);
 }
 
-void finish(QObject& release) {
-    release.setObjectName(release.objectName() + QStringLiteral("x"));
+void finish(Gate& release) {
+    emit release.opened();
 }
 
 } // namespace
@@ -63,7 +71,7 @@ private slots:
         QFETCH(QString, shownSuccess);
         ActionRunner runner;
         runner.showError(QStringLiteral("an earlier message"));
-        QObject release;
+        Gate release;
         const QString thrown = error == QLatin1String(" ") ? QString() : error;
         const bool failing = !error.isEmpty();
         QVERIFY(runner.run(
@@ -85,7 +93,7 @@ private slots:
 
     void secondPressWhileRunningIsIgnored() {
         ActionRunner runner;
-        QObject release;
+        Gate release;
         int started = 0;
         auto escalate = [&](ActionRun) -> QCoro::Task<> {
             ++started;
@@ -105,8 +113,8 @@ private slots:
 
     void answerOfAnEarlierScopeShowsNothing() {
         ActionRunner runner;
-        QObject first;
-        QObject second;
+        Gate first;
+        Gate second;
         bool sawCurrent = true;
         runner.run(
             QStringLiteral("ack"),
@@ -131,14 +139,14 @@ private slots:
 
     void runnerGoneMidAction() {
         auto runner = std::make_unique<ActionRunner>();
-        QObject release;
+        Gate release;
         bool afterGuard = false;
         bool unguarded = false;
         runner->run(QStringLiteral("ack"), [&](ActionRun run) -> QCoro::Task<> {
             co_await run.guard(waitFor(&release));
             afterGuard = true; // would touch the controller
         });
-        QObject release2;
+        Gate release2;
         auto other = std::make_unique<ActionRunner>();
         other->run(QStringLiteral("refresh"), [&](ActionRun) -> QCoro::Task<> {
             co_await waitFor(&release2);
@@ -156,7 +164,7 @@ private slots:
     void serialQueueKeepsTheOrder() {
         SerialQueue queue;
         QStringList order;
-        QObject slow;
+        Gate slow;
         queue.post([&]() -> QCoro::Task<> {
             co_await waitFor(&slow);
             order.append(QStringLiteral("save"));

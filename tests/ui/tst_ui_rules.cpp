@@ -1,8 +1,10 @@
 #include "formatters.h"
 #include "key_value_store.h"
 #include "layout.h"
+#include "row_list_model.h"
 #include "theme_controller.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -231,6 +233,64 @@ private slots:
         QCOMPARE(theme.preferenceName(), QStringLiteral("system"));
         theme.setPreference(QStringLiteral("dark")); // the failed write is dropped
         QVERIFY(theme.isDark());
+    }
+
+    // A list refresh applies the difference by key: the expected signals and never a reset.
+    // Rows are written "key=value"; a row's key is its first value.
+    void rowListKeyedDiff_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("inserted");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("moved");
+        QTest::addColumn<int>("changed");
+        QTest::newRow("same rows touch nothing")
+            << QStringList{"a=1", "b=2"} << QStringList{"a=1", "b=2"} << 0 << 0 << 0 << 0;
+        QTest::newRow("one new row inserts one")
+            << QStringList{"a=1", "b=2"} << QStringList{"a=1", "n=9", "b=2"} << 1 << 0 << 0 << 0;
+        QTest::newRow("a gone row is removed")
+            << QStringList{"a=1", "b=2", "c=3"} << QStringList{"a=1", "c=3"} << 0 << 1 << 0 << 0;
+        QTest::newRow("a changed value updates in place")
+            << QStringList{"a=1", "b=2"} << QStringList{"a=1", "b=5"} << 0 << 0 << 0 << 1;
+        QTest::newRow("a reordered row moves")
+            << QStringList{"a=1", "b=2", "c=3"} << QStringList{"c=3", "a=1", "b=2"} << 0 << 0 << 1 << 0;
+        QTest::newRow("emptied") << QStringList{"a=1", "b=2"} << QStringList{} << 0 << 2 << 0 << 0;
+        QTest::newRow("old rows sharing a key leave no surplus")
+            << QStringList{"a=1", "a=2", "b=3"} << QStringList{"a=1", "b=3"} << 0 << 1 << 1 << 0;
+    }
+    void rowListKeyedDiff() {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(int, inserted);
+        QFETCH(int, removed);
+        QFETCH(int, moved);
+        QFETCH(int, changed);
+        const auto rows = [](const QStringList& texts) {
+            QList<tollvane::ui::RowListModel::Row> out;
+            for (const QString& text : texts)
+                out.append({text.section(QLatin1Char('='), 0, 0), text.section(QLatin1Char('='), 1)});
+            return out;
+        };
+        tollvane::ui::RowListModel model({"key", "value"});
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setRows(rows(before));
+        QSignalSpy insertedSpy(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removedSpy(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy movedSpy(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy changedSpy(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy resetSpy(&model, &QAbstractItemModel::modelReset);
+        model.setRows(rows(after));
+        QCOMPARE(model.rows(), rows(after));
+        QCOMPARE(insertedSpy.count(), inserted);
+        QCOMPARE(removedSpy.count(), removed);
+        QCOMPARE(movedSpy.count(), moved);
+        QCOMPARE(changedSpy.count(), changed);
+        QCOMPARE(resetSpy.count(), 0);
+        if (!after.isEmpty())
+            QCOMPARE(model.rowByKey(after.last().section(QLatin1Char('='), 0, 0))
+                         .value(QStringLiteral("value"))
+                         .toString(),
+                     after.last().section(QLatin1Char('='), 1));
     }
 };
 

@@ -2,7 +2,8 @@
 #   URI <Tollvane.Area.Name>
 #   [SOURCES <C++ files...>] [QML_FILES <QML files...>] [RESOURCES <files...>]
 #   [ROUTES <Route>=<File.qml>...]
-#   [LIBS <targets...>])
+#   [LIBS <targets...>]
+#   [QML_DEPENDENCIES <module URIs...>])
 #
 # Declares one feature module: a static library with its QML module (warnings on, the folder on the
 # include path, linked to core and ui), the screens it registers for its routes, and its tests:
@@ -26,13 +27,15 @@ function(tollvane_qml_plugin_class out uri)
 endfunction()
 
 function(tollvane_feature_module target)
-  cmake_parse_arguments(M "" "URI" "SOURCES;QML_FILES;RESOURCES;ROUTES;LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "URI" "SOURCES;QML_FILES;RESOURCES;ROUTES;LIBS;QML_DEPENDENCIES" ${ARGN})
   if(NOT M_URI)
     message(FATAL_ERROR "tollvane_feature_module(${target}): URI is required")
   endif()
 
   qt_add_library(${target} STATIC)
-  set(module_args URI ${M_URI} VERSION 1.0 DEPENDENCIES QtQuick)
+  # QML_DEPENDENCIES: modules whose C++ types the module's properties use (e.g. Tollvane.Ui for
+  # ui::RowListModel), so that qmllint resolves them.
+  set(module_args URI ${M_URI} VERSION 1.0 DEPENDENCIES QtQuick ${M_QML_DEPENDENCIES})
   if(M_SOURCES)
     list(APPEND module_args SOURCES ${M_SOURCES})
   endif()

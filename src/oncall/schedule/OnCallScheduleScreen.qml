@@ -41,14 +41,16 @@ Screen {
         variant: "tinted"
         title: "Schedule changed on the service"
         message: "Your unsaved rotation is kept. Save it to replace the new schedule, or discard your edits to load it."
-        trailing: Component {
-            PrimaryButton {
-                objectName: "btn-schedule-discard-draft"
-                label: "Discard edits"
-                variant: "ghost"
-                onClicked: controller.discardDraft()
-            }
-        }
+    }
+
+    PrimaryButton {
+        objectName: "btn-schedule-discard-draft"
+        Layout.alignment: Qt.AlignLeft
+        Layout.bottomMargin: 12
+        visible: controller.serviceChanged
+        label: "Discard edits"
+        variant: "ghost"
+        onClicked: controller.discardDraft()
     }
 
     ResponsiveColumns {

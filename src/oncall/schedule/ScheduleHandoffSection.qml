@@ -49,11 +49,12 @@ ColumnLayout {
             model: section.controller.handoffs
             delegate: GroupedRow {
                 required property string itemId
-                required property string title
+                required property string heading
                 required property string note
                 required property string age
                 required property int index
                 objectName: "handoff-" + itemId
+                title: heading
                 subtitle: note.length > 0 ? note + "\n" + age : age
                 isLast: index === section.controller.handoffs.count - 1
             }

@@ -15,18 +15,39 @@ ColumnLayout {
     GroupedSection {
         Layout.fillWidth: true
         title: "Rotation"
-        GroupedRow {
+        RowLayout {
             objectName: "row-weekly-rotation"
-            title: "Weekly rotation"
-            subtitle: column.controller.rotationState
-            trailing: Component {
-                ScheduleSwitch {
-                    objectName: "input-schedule-enabled"
-                    Accessible.name: "Weekly rotation"
-                    checked: column.controller.rotationEnabled
-                    enabled: column.controller.canEdit
-                    onToggled: column.controller.rotationEnabled = checked
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 10
+            spacing: 12
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Text {
+                    Layout.fillWidth: true
+                    text: "Weekly rotation"
+                    color: Theme.colors.textPrimary
+                    font.pixelSize: Tokens.fontBody
+                    font.weight: Font.DemiBold
                 }
+                Text {
+                    objectName: "schedule-rotation-state"
+                    Layout.fillWidth: true
+                    text: column.controller.rotationState
+                    color: Theme.colors.textMuted
+                    font.pixelSize: Tokens.fontCaption
+                }
+            }
+            ScheduleSwitch {
+                Layout.preferredWidth: 48
+                Layout.preferredHeight: 28
+                objectName: "input-schedule-enabled"
+                Accessible.name: "Weekly rotation"
+                checked: column.controller.rotationEnabled
+                enabled: column.controller.canEdit
+                onToggled: column.controller.rotationEnabled = checked
             }
         }
         ScheduleSectionBody {

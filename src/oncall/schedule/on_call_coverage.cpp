@@ -154,7 +154,8 @@ void OnCallScheduleController::applyTeamSchedules(const QList<client::TeamSchedu
     m_teams = schedules;
     QList<ui::RowListModel::Row> rows;
     for (const client::TeamSchedule& schedule : schedules)
-        rows.append({schedule.id, schedule.name, teamScheduleTrailing(schedule), teamScheduleCurrentLine(schedule)});
+        rows.append(
+            {schedule.id, schedule.name, teamScheduleTrailing(schedule), teamScheduleCurrentLine(schedule)});
     m_teamModel.setRows(std::move(rows));
     const bool canSwap = canRequestSwap();
     if (canSwap != m_canRequestSwap) {
@@ -208,7 +209,8 @@ bool OnCallScheduleController::canRequestSwap() const {
 void OnCallScheduleController::applyOverride() {
     if (m_readOnly || !m_root || m_runner.busy())
         return;
-    const OverridePlan plan = planOverride(m_overrideEmail, m_overrideHours, m_overrideStart, m_overrideEnd, now());
+    const OverridePlan plan =
+        planOverride(m_overrideEmail, m_overrideHours, m_overrideStart, m_overrideEnd, now());
     if (!plan.error.isEmpty()) {
         showSlotError(OverrideSlot, plan.error);
         return;
@@ -236,7 +238,8 @@ void OnCallScheduleController::removeOverride(const QString& overrideId) {
         co_await run.guard(root->client().deleteOnCallOverride(overrideId));
         if (!run.current())
             co_return;
-        m_overrideList.removeIf([&overrideId](const client::OnCallOverride& entry) { return entry.id == overrideId; });
+        m_overrideList.removeIf(
+            [&overrideId](const client::OnCallOverride& entry) { return entry.id == overrideId; });
         publishOverrides();
     };
     startAction(OverrideSlot, QStringLiteral("remove-override-") + overrideId, std::move(work), QString(),

@@ -27,10 +27,11 @@ OnCallScheduleController::OnCallScheduleController(QObject* parent)
     , m_root(core::AppContext::instance())
     , m_shiftsModel({"slotId", "name", "scheduleLine", "responders"})
     , m_overridesModel({"overrideId", "email", "window", "note", "confirmMessage"})
-    , m_handoffsModel({"itemId", "title", "note", "age"})
+    , m_handoffsModel({"itemId", "heading", "note", "age"})
     , m_swapsModel({"swapId", "title", "status", "approved", "scheduleName", "answerable"})
     , m_teamModel({"itemId", "name", "trailing", "current"}) {
-    connect(&m_runner, &core::ActionRunner::busyKeyChanged, this, &OnCallScheduleController::busyActionChanged);
+    connect(&m_runner, &core::ActionRunner::busyKeyChanged, this,
+            &OnCallScheduleController::busyActionChanged);
     connect(&m_runner, &core::ActionRunner::busyKeyChanged, this, &OnCallScheduleController::updateCanEdit);
     connect(&m_runner, &core::ActionRunner::errorMessageChanged, this,
             &OnCallScheduleController::takeRunnerMessages);
@@ -286,7 +287,8 @@ void OnCallScheduleController::addShift() {
 void OnCallScheduleController::removeShift(const QString& slotId) {
     if (!canEdit())
         return;
-    const auto removed = m_slots.removeIf([&slotId](const client::ScheduleSlot& slot) { return slot.id == slotId; });
+    const auto removed =
+        m_slots.removeIf([&slotId](const client::ScheduleSlot& slot) { return slot.id == slotId; });
     if (removed > 0)
         afterDraftEdit();
 }
@@ -388,9 +390,10 @@ void OnCallScheduleController::setOverrideEnd(const QString& value) {
 QVariantList OnCallScheduleController::quickDurations() const {
     QVariantList chips;
     for (int hours : QUICK_DURATION_HOURS)
-        chips.append(QVariantMap{{QStringLiteral("hours"), hours},
-                                 {QStringLiteral("label"), QStringLiteral("%1h").arg(hours)},
-                                 {QStringLiteral("selected"), quickDurationSelected(m_overrideHours, m_overrideEnd, hours)}});
+        chips.append(QVariantMap{
+            {QStringLiteral("hours"), hours},
+            {QStringLiteral("label"), QStringLiteral("%1h").arg(hours)},
+            {QStringLiteral("selected"), quickDurationSelected(m_overrideHours, m_overrideEnd, hours)}});
     return chips;
 }
 

@@ -50,7 +50,8 @@ class OnCallScheduleController : public QObject {
     Q_PROPERTY(bool canEdit READ canEdit NOTIFY canEditChanged FINAL)
 
     // The rotation being edited.
-    Q_PROPERTY(bool rotationEnabled READ rotationEnabled WRITE setRotationEnabled NOTIFY rotationEnabledChanged FINAL)
+    Q_PROPERTY(bool rotationEnabled READ rotationEnabled WRITE setRotationEnabled NOTIFY
+                   rotationEnabledChanged FINAL)
     Q_PROPERTY(QString rotationState READ rotationState NOTIFY rotationEnabledChanged FINAL)
     Q_PROPERTY(QString timezone READ timezone WRITE setTimezone NOTIFY timezoneChanged FINAL)
     // Roles: slotId, name, scheduleLine, responders.
@@ -78,9 +79,12 @@ class OnCallScheduleController : public QObject {
     Q_PROPERTY(QString saveMessage READ saveMessage NOTIFY saveResultChanged FINAL)
 
     // Temporary coverage.
-    Q_PROPERTY(QString overrideEmail READ overrideEmail WRITE setOverrideEmail NOTIFY overrideEmailChanged FINAL)
-    Q_PROPERTY(QString overrideHours READ overrideHours WRITE setOverrideHours NOTIFY overrideHoursChanged FINAL)
-    Q_PROPERTY(QString overrideStart READ overrideStart WRITE setOverrideStart NOTIFY overrideStartChanged FINAL)
+    Q_PROPERTY(
+        QString overrideEmail READ overrideEmail WRITE setOverrideEmail NOTIFY overrideEmailChanged FINAL)
+    Q_PROPERTY(
+        QString overrideHours READ overrideHours WRITE setOverrideHours NOTIFY overrideHoursChanged FINAL)
+    Q_PROPERTY(
+        QString overrideStart READ overrideStart WRITE setOverrideStart NOTIFY overrideStartChanged FINAL)
     Q_PROPERTY(QString overrideEnd READ overrideEnd WRITE setOverrideEnd NOTIFY overrideEndChanged FINAL)
     Q_PROPERTY(bool customOpen READ customOpen NOTIFY customOpenChanged FINAL)
     // [{hours, label, selected}] for 2, 4, 8 and 24 hours.
@@ -95,7 +99,7 @@ class OnCallScheduleController : public QObject {
     // Shift handoff and its digest.
     Q_PROPERTY(QString handoffEmail READ handoffEmail WRITE setHandoffEmail NOTIFY handoffEmailChanged FINAL)
     Q_PROPERTY(QString handoffNote READ handoffNote WRITE setHandoffNote NOTIFY handoffNoteChanged FINAL)
-    // Roles: itemId, title, note, age (the first five).
+    // Roles: itemId, heading ("{from} → {to}"), note, age (the first five).
     Q_PROPERTY(tollvane::ui::RowListModel* handoffs READ handoffs CONSTANT FINAL)
     // Handoff and swap messages: tone "success" or "danger".
     Q_PROPERTY(QString handoffMessage READ handoffMessage NOTIFY handoffMessageChanged FINAL)
@@ -293,7 +297,9 @@ private:
     // Coverage lists.
     void followWorkspace();
     void clearCoverage();
-    template <class T> void startRead(QCoro::Task<T> request, CoverageList list, void (OnCallScheduleController::*apply)(const T&));
+    template <class T>
+    void startRead(QCoro::Task<T> request, CoverageList list,
+                   void (OnCallScheduleController::*apply)(const T&));
     template <class T>
     QCoro::Task<> readInto(QCoro::Task<T> request, quint64 sequence, CoverageList list, core::Alive alive,
                            void (OnCallScheduleController::*apply)(const T&));

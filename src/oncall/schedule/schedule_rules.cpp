@@ -56,11 +56,14 @@ ScheduleCoverage computeScheduleCoverage(const client::OnCallSchedule& schedule)
 
 CoverageCallout coverageCallout(const ScheduleCoverage& coverage) {
     if (coverage.hasGaps) {
-        return {QStringLiteral("warning"), QStringLiteral("Coverage gaps (%1/7 days)").arg(coverage.coveredDays),
-                QStringLiteral("No shift responder assigned on: %1.").arg(coverage.gapDayNames.join(QStringLiteral(", ")))};
+        return {QStringLiteral("warning"),
+                QStringLiteral("Coverage gaps (%1/7 days)").arg(coverage.coveredDays),
+                QStringLiteral("No shift responder assigned on: %1.")
+                    .arg(coverage.gapDayNames.join(QStringLiteral(", ")))};
     }
-    return {QStringLiteral("success"), QStringLiteral("Full 7-day coverage"),
-            QStringLiteral("%1 active responder(s) scheduled across all 7 days.").arg(coverage.responderCount)};
+    return {
+        QStringLiteral("success"), QStringLiteral("Full 7-day coverage"),
+        QStringLiteral("%1 active responder(s) scheduled across all 7 days.").arg(coverage.responderCount)};
 }
 
 std::optional<int> parseTimeOfDay(const QString& text) {
@@ -130,12 +133,12 @@ client::ScheduleSlot newShiftSlot(const QString& name, const QString& email, con
 }
 
 client::OnCallSchedule scheduleToSave(bool enabled, const QString& timezoneText,
-                                      const QList<client::ScheduleSlot>& slots) {
+                                      const QList<client::ScheduleSlot>& slotRows) {
     client::OnCallSchedule schedule;
     schedule.enabled = enabled;
     const QString timezone = timezoneText.trimmed();
     schedule.timezone = timezone.isEmpty() ? QStringLiteral("UTC") : timezone;
-    schedule.slotList = slots;
+    schedule.slotList = slotRows;
     return schedule;
 }
 
@@ -200,7 +203,9 @@ bool quickDurationSelected(const QString& hoursText, const QString& endText, int
 }
 
 QString overrideWindow(const client::OnCallOverride& entry) {
-    const auto shortTime = [](const QString& iso) { return iso.left(16).replace(QLatin1Char('T'), QLatin1Char(' ')); };
+    const auto shortTime = [](const QString& iso) {
+        return iso.left(16).replace(QLatin1Char('T'), QLatin1Char(' '));
+    };
     return shortTime(entry.startsAt) + QStringLiteral(" → ") + shortTime(entry.endsAt);
 }
 

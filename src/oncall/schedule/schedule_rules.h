@@ -15,8 +15,10 @@ namespace tollvane::oncall {
 inline constexpr int MINUTES_PER_DAY = 1440;
 inline constexpr int DEFAULT_SHIFT_START_MINUTE = 540; // 09:00
 inline constexpr int DEFAULT_SHIFT_END_MINUTE = 1020;  // 17:00
-inline constexpr char OVERRIDE_INPUT_ERROR[] = "Enter a responder email and valid duration or ISO-8601 timestamp.";
-inline constexpr char OVERRIDE_START_ERROR[] = "Start timestamp must be a valid ISO-8601 time before end time.";
+inline constexpr char OVERRIDE_INPUT_ERROR[] =
+    "Enter a responder email and valid duration or ISO-8601 timestamp.";
+inline constexpr char OVERRIDE_START_ERROR[] =
+    "Start timestamp must be a valid ISO-8601 time before end time.";
 
 // "Sun" to "Sat" for 0 to 6; empty for any other number.
 QString dayName(int day);
@@ -66,7 +68,7 @@ client::ScheduleSlot newShiftSlot(const QString& name, const QString& email, con
 
 // The schedule "Save schedule" sends: the time-zone text trimmed, "UTC" when blank.
 client::OnCallSchedule scheduleToSave(bool enabled, const QString& timezoneText,
-                                      const QList<client::ScheduleSlot>& slots);
+                                      const QList<client::ScheduleSlot>& slotRows);
 // Two schedules are the same rotation when they would be sent the same.
 bool sameSchedule(const client::OnCallSchedule& a, const client::OnCallSchedule& b);
 

@@ -51,7 +51,7 @@ AppContext::AppContext(AppContextOptions options, QObject* parent)
     , m_refresh(m_session, m_options.refreshIntervalMs)
     , m_feed(*m_client, m_session, *m_secure, *m_keyValue)
     , m_selection(*m_client, m_session, m_feed, m_navigation)
-    , m_onCall(*m_client)
+    , m_onCall(*m_client, m_session, m_refresh)
     , m_checks(*m_client)
     , m_hubs(*m_client)
     , m_paging(*m_client, m_session, m_refresh, *m_keyValue,

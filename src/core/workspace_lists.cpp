@@ -1,5 +1,8 @@
 #include "workspace_lists.h"
 
+#include "action_runner.h"
+#include "session_state.h"
+
 #include <vesperline_on_call_client.h>
 
 #include <QJsonArray>
@@ -43,9 +46,12 @@ QCoro::Task<RefreshAnswer> fetchOrFallback(QCoro::Task<T> request, T fallback, A
 
 // ---------------------------------------------------------------- on-call schedule
 
-OnCallState::OnCallState(client::VesperlineOnCallClient& client, QObject* parent)
+OnCallState::OnCallState(client::VesperlineOnCallClient& client, const SessionState& session,
+                         WorkspaceRefresh& refresh, QObject* parent)
     : QObject(parent)
     , m_client(client)
+    , m_session(session)
+    , m_refresh(refresh)
     , m_schedule(client::DEFAULT_ON_CALL_SCHEDULE) {}
 
 OnCallState::~OnCallState() {
@@ -66,6 +72,27 @@ QCoro::Task<RefreshAnswer> OnCallState::fetch() {
 
 void OnCallState::reset() {
     setSchedule(client::DEFAULT_ON_CALL_SCHEDULE);
+}
+
+QCoro::Task<> OnCallState::saveSchedule(client::OnCallSchedule schedule) {
+    if (m_session.readOnly())
+        throw ActionError(QString::fromUtf8(SCHEDULE_EDITS_DISABLED));
+    const Alive alive = m_lifetime.alive();
+    const quint64 scope = m_session.scope();
+    const client::OnCallSchedule saved = co_await guarded(alive, m_client.updateOnCallSchedule(schedule));
+    if (scope != m_session.scope())
+        co_return;
+    setSchedule(saved);
+    co_await guarded(alive, m_refresh.refresh());
+}
+
+QCoro::Task<QString> OnCallState::applyOverride(client::OnCallOverrideRequest request) {
+    if (m_session.readOnly())
+        throw ActionError(QString::fromUtf8(SCHEDULE_EDITS_DISABLED));
+    const Alive alive = m_lifetime.alive();
+    const QString message = co_await guarded(alive, m_client.postOnCallOverride(request));
+    co_await guarded(alive, m_refresh.refresh());
+    co_return message;
 }
 
 // ---------------------------------------------------------------- uptime checks

@@ -23,14 +23,22 @@ namespace tollvane::core {
 
 class SessionState;
 
+inline constexpr char SCHEDULE_EDITS_DISABLED[] = "Schedule edits are disabled for this role.";
+
 // The workspace's rotation; DEFAULT_ON_CALL_SCHEDULE until the service answers or when it fails.
+// It tells only its own change: a refresh that brings the same schedule tells nothing, and a change
+// of the counters, the devices or anything else never reaches the schedule's readers.
+//
+// The two on-call duties of the root run here: saving the rotation and the temporary override.
+// Both refuse a read-only role without calling the service (ActionError with the text to show).
 class OnCallState : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(QVariantMap schedule READ scheduleMap NOTIFY scheduleChanged FINAL)
 
 public:
-    explicit OnCallState(client::VesperlineOnCallClient& client, QObject* parent = nullptr);
+    OnCallState(client::VesperlineOnCallClient& client, const SessionState& session, WorkspaceRefresh& refresh,
+                QObject* parent = nullptr);
     ~OnCallState() override;
 
     const client::OnCallSchedule& schedule() const { return m_schedule; }
@@ -40,11 +48,21 @@ public:
     QCoro::Task<RefreshAnswer> fetch();
     void reset();
 
+    // Sends the rotation as a whole, takes the normalised schedule the service answers with as the
+    // workspace's schedule, then refreshes the workspace data. An answer that arrives after the
+    // session or the workspace changed is not taken (it belongs to the workspace it was sent to).
+    QCoro::Task<> saveSchedule(client::OnCallSchedule schedule);
+    // Posts the override, refreshes the workspace data and yields the service's message (empty when
+    // it sent none).
+    QCoro::Task<QString> applyOverride(client::OnCallOverrideRequest request);
+
 signals:
     void scheduleChanged();
 
 private:
     client::VesperlineOnCallClient& m_client;
+    const SessionState& m_session;
+    WorkspaceRefresh& m_refresh;
     client::OnCallSchedule m_schedule;
     Lifetime m_lifetime; // last member: ends first
 };

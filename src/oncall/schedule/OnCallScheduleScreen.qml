@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Layouts
+import Tollvane.Ui
+import Tollvane.OnCall.Schedule
+
+// The On-call tab: who gets paged when alerts fire. The rotation editor in the first column, the
+// coverage tools in the second; everything comes from the controller.
+Screen {
+    id: screen
+    property var routeParams: ({})
+    property string routeTab
+    objectName: "oncall-schedule-screen"
+    refreshable: true
+    refreshing: controller.refreshing
+    onRefresh: controller.refresh()
+    Accessible.name: "On-call schedule"
+
+    OnCallScheduleController { id: controller }
+
+    ScreenHeader {
+        Layout.fillWidth: true
+        compact: true
+        title: "On-call schedule"
+        subtitle: "Who gets paged when alerts fire."
+    }
+
+    CalloutCard {
+        objectName: "oncall-readonly"
+        Layout.fillWidth: true
+        visible: controller.readOnly
+        tone: "warning"
+        title: "Read-only role"
+        message: "Schedule edits and temporary coverage are disabled."
+    }
+
+    CalloutCard {
+        objectName: "oncall-draft-notice"
+        Layout.fillWidth: true
+        visible: controller.serviceChanged
+        tone: "warning"
+        variant: "tinted"
+        title: "Schedule changed on the service"
+        message: "Your unsaved rotation is kept. Save it to replace the new schedule, or discard your edits to load it."
+    }
+
+    PrimaryButton {
+        objectName: "btn-schedule-discard-draft"
+        Layout.alignment: Qt.AlignLeft
+        Layout.bottomMargin: 12
+        visible: controller.serviceChanged
+        label: "Discard edits"
+        variant: "ghost"
+        onClicked: controller.discardDraft()
+    }
+
+    ResponsiveColumns {
+        Layout.fillWidth: true
+        primary: ScheduleRotationColumn { controller: controller }
+        secondary: ScheduleCoverageColumn {
+            controller: controller
+            onRemoveOverride: (overrideId, message) => {
+                removeDialog.overrideId = overrideId;
+                removeDialog.message = message;
+                removeDialog.open();
+            }
+        }
+    }
+
+    ConfirmDialog {
+        id: removeDialog
+        property string overrideId
+        title: "Remove override?"
+        confirmLabel: "Remove"
+        destructive: true
+        onAccepted: controller.removeOverride(overrideId)
+    }
+}

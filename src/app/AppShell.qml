@@ -23,6 +23,13 @@ Item {
         }
     }
 
+    // A new declared incident from anywhere in the shell (never for a read-only role).
+    Shortcut {
+        sequence: "Ctrl+N"
+        enabled: !AppContext.session.readOnly
+        onActivated: shell.nav.navigateIncidentsScreen("Declare")
+    }
+
     ShellHeader {
         id: header
         anchors.left: parent.left

@@ -9,6 +9,7 @@ ColumnLayout {
     id: column
     required property PostmortemController controller
     readonly property var pm: controller.postmortem
+    readonly property var stage: controller.stage
 
     spacing: 12
 
@@ -71,7 +72,7 @@ ColumnLayout {
             objectName: "btn-save-postmortem-edits"
             label: "Save edits"
             loading: column.controller.busyAction === "save"
-            disabled: !column.controller.stage["canSave"]
+            disabled: !column.stage.canSave
             onClicked: column.controller.save()
         }
 

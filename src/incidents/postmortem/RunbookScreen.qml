@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Controls.Basic
 import Tollvane.Ui
 import Tollvane.Core
 import Tollvane.Incidents.Postmortem

@@ -41,9 +41,14 @@ Item {
     StackView.onActivated: revealBelow()
     Component.onCompleted: {
         if (!controller.hasIncident)
-            Qt.callLater(route.close);
+            closeLater.start();
         else
             sheet.open();
+    }
+    Timer {
+        id: closeLater
+        interval: 0
+        onTriggered: route.close()
     }
     Connections {
         target: route.controller

@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(bodyOf(asked.constFirst()),
                  (QJsonObject{{"kind", "alert"}, {"id", "al_1042"}, {"prompt", ""}}));
         QVERIFY(m_ai->actions()->indexOfKey(QStringLiteral("ack-and-page")) >= 0);
-        QVERIFY(m_ai->confidenceText().startsWith(QLatin1String("Confidence: ")));
+        QVERIFY(m_ai->confidenceLabel().startsWith(QLatin1String("Confidence: ")));
 
         clearLog();
         m_ai->approve(QStringLiteral("ack-and-page"));

@@ -99,13 +99,25 @@ DrillDownScaffold {
             iconName: "sparkles"
         }
 
-        ResponsiveColumns {
+        GridLayout {
             Layout.fillWidth: true
             visible: screen.controller.hasIncident && screen.controller.hasPostmortem
-            primaryFlex: 3
-            secondaryFlex: 2
-            primary: PostmortemMainColumn { controller: screen.controller }
-            secondary: PostmortemSideColumn { controller: screen.controller }
+            // Side by side from the regular width, stacked below it.
+            columns: (screen.Window.width > 0 ? screen.Window.width : screen.width) >= Responsive.breakpointRegular ? 2 : 1
+            columnSpacing: 16
+            rowSpacing: 12
+            PostmortemMainColumn {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 3000
+                Layout.alignment: Qt.AlignTop
+                controller: screen.controller
+            }
+            PostmortemSideColumn {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 2000
+                Layout.alignment: Qt.AlignTop
+                controller: screen.controller
+            }
         }
     }
 

@@ -88,7 +88,7 @@ DrillDownScaffold {
                     stepText: model.text
                     done: model.checked
                     isLast: model.key === 4
-                    onToggled: screen.controller.toggle(position)
+                    onStepPressed: screen.controller.toggle(position)
                 }
             }
         }

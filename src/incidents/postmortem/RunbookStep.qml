@@ -10,7 +10,7 @@ AbstractButton {
     property string stepText
     property bool done: false
     property bool isLast: false
-    signal toggled()
+    signal stepPressed()
 
     objectName: "runbook-step-" + (position + 1)
     checkable: false
@@ -18,14 +18,14 @@ AbstractButton {
     topPadding: 12
     bottomPadding: 12
     implicitHeight: Math.max(Tokens.minTouch, implicitContentHeight + topPadding + bottomPadding)
-    onClicked: row.toggled()
-    Keys.onSpacePressed: row.toggled()
+    onClicked: row.stepPressed()
+    Keys.onSpacePressed: row.stepPressed()
     Accessible.role: Accessible.CheckBox
     Accessible.name: stepText
     Accessible.checkable: true
     Accessible.checked: done
-    Accessible.onToggleAction: row.toggled()
-    Accessible.onPressAction: row.toggled()
+    Accessible.onToggleAction: row.stepPressed()
+    Accessible.onPressAction: row.stepPressed()
 
     background: Rectangle {
         color: "transparent"

@@ -25,12 +25,17 @@ DrillDownScaffold {
         wrapMode: Text.Wrap
     }
 
-    ResponsiveColumns {
+    GridLayout {
         Layout.fillWidth: true
         visible: view.controller.hasIncident
-        primaryFlex: 1
-        secondaryFlex: 1
-        primary: ColumnLayout {
+        // Side by side from the regular width, stacked below it.
+        columns: (view.Window.width > 0 ? view.Window.width : view.width) >= Responsive.breakpointRegular ? 2 : 1
+        columnSpacing: 16
+        rowSpacing: 12
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1000
+            Layout.alignment: Qt.AlignTop
             spacing: 10
             Text {
                 Layout.fillWidth: true
@@ -106,7 +111,10 @@ DrillDownScaffold {
                 visible: view.showQueue && queue.hasContent
             }
         }
-        secondary: ColumnLayout {
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1000
+            Layout.alignment: Qt.AlignTop
             spacing: 10
             Card {
                 Layout.fillWidth: true

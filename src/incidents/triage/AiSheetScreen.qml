@@ -36,6 +36,9 @@ Item {
         const below = view.get(route.StackView.index - 1, StackView.DontLoad);
         if (below)
             below.visible = true;
+        // The screen beneath may take the focus as it shows again: the sheet keeps it.
+        if (sheet.opened)
+            sheet.forceActiveFocus();
     }
 
     StackView.onActivated: revealBelow()

@@ -16,8 +16,17 @@ class TestPostmortemUi : public QObject {
 
     QQuickItem* find(const QString& id) const { return m_shell.find(id); }
 
+    // Holds the incident (from the whole list when the feed does not show it) and opens the route.
     void holdAndOpen(const QString& key, const QString& route) {
-        QVERIFY(m_shell.root->selection()->selectKey(key));
+        if (!m_shell.root->selection()->selectKey(key)) {
+            client::ListIncidentsOptions options;
+            options.status = QStringLiteral("all");
+            const client::IncidentFeed all = awaitTask(m_shell.root->client().listIncidents(options));
+            for (const auto& incident : all.incidents)
+                if (incident.key() == key)
+                    awaitTask(m_shell.root->selection()->select(incident));
+        }
+        QCOMPARE(m_shell.root->selection()->selectedKey(), key);
         QTRY_VERIFY_WITH_TIMEOUT(m_shell.root->selection()->hasDetail(), 10000);
         QVERIFY(m_shell.root->navigation()->navigateIncidentsScreen(route));
     }

@@ -42,7 +42,7 @@ ColumnLayout {
             Accessible.name: "Declare new incident"
             leftPadding: 14
             rightPadding: 16
-            onClicked: header.controller.openDeclare()
+            onClicked: AppContext.navigation.navigateIncidentsScreen("Declare")
             contentItem: Row {
                 spacing: 6
                 Icon { name: "plus"; size: 18; color: Theme.colors.onPrimary; anchors.verticalCenter: parent.verticalCenter }

@@ -34,14 +34,23 @@ Item {
         if (!view || route.StackView.index < 1)
             return;
         const below = view.get(route.StackView.index - 1, StackView.DontLoad);
-        if (below)
+        if (below && !below.visible)
             below.visible = true;
+        else
+            return;
         // The screen beneath may take the focus as it shows again: the sheet keeps it.
         if (sheet.opened)
             sheet.forceActiveFocus();
     }
 
     StackView.onActivated: revealBelow()
+    // The stack hides the screen beneath once its push transition ends; it is shown again then.
+    Timer {
+        interval: 100
+        repeat: true
+        running: sheet.opened && !route.closing
+        onTriggered: route.revealBelow()
+    }
     Component.onCompleted: {
         if (!controller.hasIncident)
             closeLater.start();

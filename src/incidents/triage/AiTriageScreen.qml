@@ -37,6 +37,11 @@ Item {
             Layout.fillWidth: true
             spacing: 12
 
+            AiApprovalQueue {
+                id: queue
+                Layout.fillWidth: true
+                visible: queue.hasContent
+            }
             GroupedSection {
                 Layout.fillWidth: true
                 visible: route.controller.pickerIncidents.count > 0
@@ -71,11 +76,6 @@ Item {
                 variant: "ghost"
                 label: "Open incident inbox"
                 onClicked: AppContext.navigation.navigate("Incidents", "Inbox")
-            }
-            AiApprovalQueue {
-                id: queue
-                Layout.fillWidth: true
-                visible: queue.hasContent
             }
         }
     }

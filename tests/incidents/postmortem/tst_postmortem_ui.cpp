@@ -29,6 +29,12 @@ class TestPostmortemUi : public QObject {
         QCOMPARE(m_shell.root->selection()->selectedKey(), key);
         QTRY_VERIFY_WITH_TIMEOUT(m_shell.root->selection()->hasDetail(), 10000);
         QVERIFY(m_shell.root->navigation()->navigateIncidentsScreen(route));
+        // The push transition ends first: a press lands where the item ends up.
+        QQuickItem* stack = m_shell.waitFor(QStringLiteral("stack-Incidents"));
+        QVERIFY(stack);
+        QTest::qWait(100);
+        QTRY_VERIFY_WITH_TIMEOUT(!stack->property("busy").toBool(), 5000);
+        QTest::qWait(100);
     }
 
 private slots:
@@ -68,7 +74,8 @@ private slots:
     }
 
     void draftEditAsksBeforeReplacingAndPublishing() {
-        QVERIFY(m_shell.open(sandbox_fixture::kResponder, QSize(1280, 840)));
+        // Tall enough that the editors and "Save edits" are on screen without scrolling.
+        QVERIFY(m_shell.open(sandbox_fixture::kResponder, QSize(1280, 1500)));
         holdAndOpen(QStringLiteral("declared:inc_3008"), QStringLiteral("Postmortem"));
         QVERIFY(m_shell.waitFor(QStringLiteral("postmortem-screen")));
         QVERIFY(m_shell.waitFor(QStringLiteral("postmortem-content")));

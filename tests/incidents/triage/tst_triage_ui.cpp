@@ -89,10 +89,14 @@ private slots:
     }
 
     void observePickerAndApprovalQueue() {
-        QVERIFY(m_shell.open(sandbox_fixture::kResponder, QSize(1280, 840)));
+        // Narrow: the split pane would hold an incident again at once.
+        QVERIFY(m_shell.open(sandbox_fixture::kResponder, QSize(700, 840)));
         m_shell.root->selection()->clear();
         QVERIFY(m_shell.root->navigation()->navigateObserveScreen(QStringLiteral("AiTriage")));
         QVERIFY(m_shell.waitFor(QStringLiteral("observe-ai-empty")));
+        QTest::qWait(100);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_shell.find(QStringLiteral("stack-Observe"))->property("busy").toBool(), 5000);
+        QTest::qWait(100);
         QVERIFY(m_shell.waitFor(QStringLiteral("btn-mobile-approve-apr_501")));
         m_shell.shoot(QStringLiteral("observe-picker"));
 

@@ -34,10 +34,14 @@ Item {
         if (!view || route.StackView.index < 1)
             return;
         const below = view.get(route.StackView.index - 1, StackView.DontLoad);
-        if (below && !below.visible)
+        // The push transition leaves it moved aside and hidden: it is put back in place.
+        if (below && (!below.visible || below.x !== 0 || below.opacity !== 1)) {
+            below.x = 0;
+            below.opacity = 1;
             below.visible = true;
-        else
+        } else {
             return;
+        }
         // The screen beneath may take the focus as it shows again: the sheet keeps it.
         if (sheet.opened)
             sheet.forceActiveFocus();

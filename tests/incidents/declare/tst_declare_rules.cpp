@@ -50,10 +50,11 @@ private slots:
                               "incidentType":"infrastructure","incidentMode":"standard"})");
         QTest::newRow("every field, auto bridge on")
             << "everything"
-            << QByteArray("{\"title\":\"Card declines\",\"summary\":\"EU cards failing\",\"severity\":\"P1\","
-                          "\"service\":\"payments\",\"environment\":\"production\","
-                          "\"commander\":\"ic@acme.example\",\"conferenceUrl\":\"https://meet.acme.example/x\","
-                          "\"incidentType\":\"customer_impact\",\"incidentMode\":\"drill\",\"autoBridge\":true}");
+            << QByteArray(
+                   "{\"title\":\"Card declines\",\"summary\":\"EU cards failing\",\"severity\":\"P1\","
+                   "\"service\":\"payments\",\"environment\":\"production\","
+                   "\"commander\":\"ic@acme.example\",\"conferenceUrl\":\"https://meet.acme.example/x\","
+                   "\"incidentType\":\"customer_impact\",\"incidentMode\":\"drill\",\"autoBridge\":true}");
         QTest::newRow("blank optional fields are left out, not sent empty")
             << "blanks" << QByteArray(R"({"title":"Checkout down","severity":"P4",
                               "incidentType":"security","incidentMode":"private"})");

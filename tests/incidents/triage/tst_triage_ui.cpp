@@ -95,7 +95,8 @@ private slots:
         QVERIFY(m_shell.root->navigation()->navigateObserveScreen(QStringLiteral("AiTriage")));
         QVERIFY(m_shell.waitFor(QStringLiteral("observe-ai-empty")));
         QTest::qWait(100);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_shell.find(QStringLiteral("stack-Observe"))->property("busy").toBool(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_shell.find(QStringLiteral("stack-Observe"))->property("busy").toBool(),
+                                 5000);
         QTest::qWait(100);
         QVERIFY(m_shell.waitFor(QStringLiteral("btn-mobile-approve-apr_501")));
         m_shell.shoot(QStringLiteral("observe-picker"));

@@ -65,6 +65,10 @@ private slots:
         QVERIFY(m_shell.open(sandbox_fixture::kResponder, QSize(960, 640)));
         QVERIFY(m_shell.click(QStringLiteral("btn-declare-incident")));
         QVERIFY(m_shell.waitFor(QStringLiteral("declare-incident-screen")));
+        // The push transition ends first: a press lands where the item ends up.
+        QTest::qWait(100);
+        QTRY_VERIFY_WITH_TIMEOUT(!find(QStringLiteral("stack-Incidents"))->property("busy").toBool(), 5000);
+        QTest::qWait(100);
         QQuickItem* submit = m_shell.waitFor(QStringLiteral("btn-submit-declare"));
         QVERIFY(submit);
         QVERIFY(!submit->property("enabled").toBool() || submit->property("disabled").toBool());

@@ -32,6 +32,12 @@ Item {
             shell.nav.navigate("You", "Settings");
         }
     }
+    // A new declared incident from anywhere in the shell (never for a read-only role).
+    Shortcut {
+        sequence: "Ctrl+N"
+        enabled: !AppContext.session.readOnly
+        onActivated: shell.nav.navigateIncidentsScreen("Declare")
+    }
 
     ShellHeader {
         id: header

@@ -29,6 +29,32 @@ ColumnLayout {
         compact: true
         title: "Incidents"
         subtitle: "Acknowledge, filter, and open detail."
+        // In the inbox's own header, so it never lies over a row or the detail's controls.
+        trailing: header.controller.readOnly ? null : declareButton
+    }
+
+    Component {
+        id: declareButton
+        PrimaryButton {
+            id: declare
+            objectName: "btn-declare-incident"
+            label: "Declare"
+            Accessible.name: "Declare new incident"
+            leftPadding: 14
+            rightPadding: 16
+            onClicked: AppContext.navigation.navigateIncidentsScreen("Declare")
+            contentItem: Row {
+                spacing: 6
+                Icon { name: "plus"; size: 18; color: Theme.colors.onPrimary; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    text: "Declare"
+                    color: Theme.colors.onPrimary
+                    font.pixelSize: Tokens.fontBody
+                    font.weight: Font.Bold
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+        }
     }
 
     StatGrid {

@@ -14,7 +14,6 @@ Item {
     readonly property bool hasDetail: AppContext.selection.hasDetail
     // The detail as the split pane shows it (no back bar), from the module that owns it.
     readonly property url detailPane: Routes.url("DetailPane")
-    function pinnedHeightOf(detail: var): real { return detail && detail.visible ? detail.pinnedHeight || 0 : 0; }
 
     objectName: "incidents-tab-screen"
 
@@ -94,39 +93,6 @@ Item {
             anchors.fill: parent
             visible: !detailLoader.active
             waitingText: AppContext.links.waitingText
-        }
-    }
-
-    PrimaryButton {
-        id: declare
-        objectName: "btn-declare-incident"
-        visible: !inbox.readOnly
-        // Bottom right, above the detail pane's pinned actions when they are shown.
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.rightMargin: 20
-        anchors.bottomMargin: 20 + (tab.split ? tab.pinnedHeightOf(detailLoader.item) : 0)
-        label: "Declare"
-        Accessible.name: "Declare new incident"
-        leftPadding: 18
-        rightPadding: 20
-        focusPolicy: Qt.NoFocus
-        onClicked: inbox.controller.openDeclare()
-        contentItem: Row {
-            spacing: 6
-            Icon { name: "plus"; size: 18; color: Theme.colors.onPrimary; anchors.verticalCenter: parent.verticalCenter }
-            Text {
-                text: "Declare"
-                color: Theme.colors.onPrimary
-                font.pixelSize: Tokens.fontBody
-                font.weight: Font.Bold
-                anchors.verticalCenter: parent.verticalCenter
-            }
-        }
-        background: Rectangle {
-            radius: Tokens.radiusPill
-            color: declare.down ? Qt.darker(Theme.colors.primary, 1.15) : Theme.colors.primary
-            Elevation { level: "md" }
         }
     }
 }

@@ -1,0 +1,104 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Tollvane.Ui
+import Tollvane.Core
+import Tollvane.Incidents.Triage
+
+// The AiSheet route of the Incidents tab: the assistant for the held incident as a modal sheet over
+// the screen it was opened from (the detail stays visible beneath). Esc and the backdrop close it;
+// focus goes back to the screen beneath. Without a held incident it closes itself at once.
+Item {
+    id: route
+    property var routeParams: ({})
+    property string routeTab
+    readonly property AiAssistController controller: AiAssistController {}
+    property bool closing: false
+
+    objectName: "ai-sheet-route"
+
+    function close() {
+        if (closing)
+            return;
+        closing = true;
+        sheet.close();
+        const below = route.StackView.view ? route.StackView.view.get(route.StackView.index - 1, StackView.DontLoad) : null;
+        AppContext.navigation.pop();
+        if (below)
+            below.forceActiveFocus();
+    }
+    // The screen beneath stays drawn under the sheet.
+    function revealBelow() {
+        const view = route.StackView.view;
+        if (!view || route.StackView.index < 1)
+            return;
+        const below = view.get(route.StackView.index - 1, StackView.DontLoad);
+        // The push transition leaves it moved aside and hidden: it is put back in place.
+        if (below && (!below.visible || below.x !== 0 || below.opacity !== 1)) {
+            below.x = 0;
+            below.opacity = 1;
+            below.visible = true;
+        } else {
+            return;
+        }
+        // The screen beneath may take the focus as it shows again: the sheet keeps it.
+        if (sheet.opened)
+            sheet.forceActiveFocus();
+    }
+
+    StackView.onActivated: revealBelow()
+    // The stack hides the screen beneath once its push transition ends; it is shown again then.
+    Timer {
+        interval: 100
+        repeat: true
+        running: sheet.opened && !route.closing
+        onTriggered: route.revealBelow()
+    }
+    Component.onCompleted: {
+        if (!controller.hasIncident)
+            closeLater.start();
+        else
+            sheet.open();
+    }
+    Timer {
+        id: closeLater
+        interval: 0
+        onTriggered: route.close()
+    }
+    Connections {
+        target: route.controller
+        function onHasIncidentChanged() { if (!route.controller.hasIncident) route.close(); }
+    }
+
+    Popup {
+        id: sheet
+        objectName: "ai-sheet"
+        parent: T.Overlay.overlay
+        modal: true
+        focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? parent.height - height : 0
+        width: parent ? Math.min(parent.width, 880) : 640
+        height: parent ? Math.max(320, parent.height - 48) : 480
+        padding: 0
+        onClosed: route.close()
+        T.Overlay.modal: Rectangle {
+            objectName: "ai-sheet-backdrop"
+            color: Theme.colors.overlay
+        }
+        background: Rectangle {
+            color: Theme.colors.background
+            radius: Tokens.radiusLg
+            border.width: 1
+            border.color: Theme.colors.border
+        }
+        contentItem: AiAssistView {
+            controller: route.controller
+            radius: Tokens.radiusLg
+            clip: true
+            onBack: route.close()
+        }
+    }
+}

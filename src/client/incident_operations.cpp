@@ -62,8 +62,16 @@ QCoro::Task<> IncidentOperations::escalateIncident(QString kind, QString id, QJs
     co_await requestVoid(incidentPath(kind, id) + QStringLiteral("/escalate"), post(body));
 }
 
-QCoro::Task<> IncidentOperations::declareIncident(DeclareIncidentInput input) {
-    co_await requestVoid(QStringLiteral("/v1/declared-incidents"), post(input.toJson()));
+QCoro::Task<std::optional<IncidentSummary>> IncidentOperations::declareIncident(DeclareIncidentInput input) {
+    const QJsonObject body =
+        co_await requestObject(QStringLiteral("/v1/declared-incidents"), post(input.toJson()));
+    const QJsonValue incident = body.value(QLatin1String("incident"));
+    if (!incident.isObject())
+        co_return std::nullopt;
+    IncidentSummary summary = IncidentSummary::fromJson(incident.toObject());
+    if (summary.id.isEmpty() || summary.kind.isEmpty())
+        co_return std::nullopt;
+    co_return summary;
 }
 
 QCoro::Task<> IncidentOperations::patchDeclaredIncident(QString id, DeclaredIncidentPatch changes) {

@@ -29,7 +29,8 @@ public:
     // Body: the given object ({reason} from the screens), {} when none.
     QCoro::Task<> escalateIncident(QString kind, QString id, QJsonObject body = {});
 
-    QCoro::Task<> declareIncident(DeclareIncidentInput input);
+    // The new incident as the answer names it ({incident: {...}}); none when it names none.
+    QCoro::Task<std::optional<IncidentSummary>> declareIncident(DeclareIncidentInput input);
     QCoro::Task<> patchDeclaredIncident(QString id, DeclaredIncidentPatch changes);
     // Body {summary} when the summary is non-empty, else {}.
     QCoro::Task<> resolveDeclaredIncident(QString id, QString summary = {});

@@ -163,13 +163,19 @@ void TestClientSandbox::incidentOperations_data() {
         return c.escalateIncident(QStringLiteral("alert"), QStringLiteral("al_1040"));
     }) << QByteArray("POST") << QByteArray("/v1/mobile/incidents/alert/al_1040/escalate")
                                                    << QByteArray() << QByteArray("{}") << 0;
-    QTest::newRow("declareIncident with only a title")
-        << done([](Client& c) {
-               DeclareIncidentInput input;
-               input.title = QStringLiteral("Checkout latency");
-               input.environment = QStringLiteral("production");
-               return c.declareIncident(input);
-           })
+    QTest::newRow("declareIncident with only a title: the new incident named")
+        << expect(
+               [](Client& c) {
+                   DeclareIncidentInput input;
+                   input.title = QStringLiteral("Checkout latency");
+                   input.environment = QStringLiteral("production");
+                   return c.declareIncident(input);
+               },
+               [](const std::optional<IncidentSummary>& created) {
+                   return ensure(created && !created->id.isEmpty() &&
+                                     created->title == QLatin1String("Checkout latency"),
+                                 "no new incident in the answer");
+               })
         << QByteArray("POST") << QByteArray("/v1/declared-incidents") << QByteArray()
         << QByteArray(R"({"title":"Checkout latency","severity":"P2","environment":"production",
                           "incidentType":"infrastructure","incidentMode":"standard"})")

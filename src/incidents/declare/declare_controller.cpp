@@ -17,21 +17,6 @@ QVariantList choiceList(const QList<Choice>& choices) {
     return out;
 }
 
-// The declare operation's own request, whose answer names the new incident ({incident: {...}}); none
-// when the answer holds no incident.
-QCoro::Task<std::optional<client::IncidentSummary>> declareAndRead(client::VesperlineOnCallClient& client,
-                                                                   client::DeclareIncidentInput input) {
-    const std::optional<QJsonValue> body = co_await client.request(
-        QStringLiteral("/v1/declared-incidents"), client::RequestOptions("POST", QJsonValue(input.toJson())));
-    const QJsonValue incident = body ? body->toObject().value(QStringLiteral("incident")) : QJsonValue();
-    if (!incident.isObject())
-        co_return std::nullopt;
-    client::IncidentSummary summary = client::IncidentSummary::fromJson(incident.toObject());
-    if (summary.id.isEmpty() || summary.kind.isEmpty())
-        co_return std::nullopt;
-    co_return summary;
-}
-
 } // namespace
 
 DeclareController::DeclareController(QObject* parent)
@@ -157,7 +142,7 @@ void DeclareController::submit() {
         QPointer<core::AppContext> root = rootOfForm;
         const client::DeclareIncidentInput input = inputOfForm;
         const quint64 scope = root->session()->scope();
-        auto request = declareAndRead(root->client(), input);
+        auto request = root->client().declareIncident(input);
         const std::optional<client::IncidentSummary> created = co_await run.guard(std::move(request));
         QString key;
         if (created)

@@ -32,7 +32,8 @@ function(tollvane_feature_module target)
   endif()
 
   qt_add_library(${target} STATIC)
-  set(module_args URI ${M_URI} VERSION 1.0 DEPENDENCIES QtQuick)
+  # Tollvane.Ui: controllers expose its shared models (RowListModel) as property types.
+  set(module_args URI ${M_URI} VERSION 1.0 DEPENDENCIES QtQuick Tollvane.Ui)
   if(M_SOURCES)
     list(APPEND module_args SOURCES ${M_SOURCES})
   endif()

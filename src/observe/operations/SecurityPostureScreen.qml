@@ -1,3 +1,6 @@
+// The column components read the controller by its id, which qmllint does not follow into an
+// inline Component.
+// qmllint disable unqualified
 import QtQuick
 import QtQuick.Layouts
 import Tollvane.Ui

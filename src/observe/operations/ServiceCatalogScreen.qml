@@ -1,3 +1,5 @@
+// The delegates read the controller by its id, which qmllint does not follow into a delegate.
+// qmllint disable unqualified
 import QtQuick
 import QtQuick.Layouts
 import Tollvane.Ui
@@ -13,9 +15,9 @@ OperationsScaffold {
     controller: ServiceCatalogController { id: ctrl }
 
     function save() {
-        if (ctrl.updatesExisting && ctrl.changes.length > 0)
+        if (ctrl.updatesExisting && ctrl.changesText.length > 0)
             screen.confirm("Update “" + ctrl.name.trim() + "”?",
-                           "This service is already registered. Saving changes: " + ctrl.changes.join(" · ") + ".",
+                           "This service is already registered. Saving changes:\n" + ctrl.changesText,
                            "Update service", false, () => ctrl.save());
         else
             ctrl.save();
@@ -78,7 +80,7 @@ OperationsScaffold {
                 compact: true
                 tone: "warning"
                 title: "Already registered: saving updates this service"
-                message: ctrl.changes.length > 0 ? ctrl.changes.join("\n") : "Nothing changes."
+                message: ctrl.changesText.length > 0 ? ctrl.changesText : "Nothing changes."
             }
             PrimaryButton {
                 Layout.fillWidth: true

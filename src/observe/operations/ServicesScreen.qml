@@ -1,3 +1,5 @@
+// The delegates read the controller by its id, which qmllint does not follow into a delegate.
+// qmllint disable unqualified
 import QtQuick
 import QtQuick.Layouts
 import Tollvane.Ui

@@ -9,7 +9,7 @@ namespace tollvane::operations {
 
 // Alerts and SLOs: the alert rules with their firing state and the SLOs with their budget burn,
 // filtered by one search text.
-class AlertsSlosController : public OperationsScreen {
+class AlertsSlosController : public tollvane::operations::OperationsScreen {
     Q_OBJECT
     QML_ELEMENT
     // Roles: key, name, state, tone, line, budget. The first 30 that pass the filter.

@@ -9,7 +9,7 @@ namespace tollvane::operations {
 
 // Carbon and GreenOps: the last 24 hours' footprint and energy, the sleep schedules, and the
 // emergency wake of a schedule's workloads (the view asks first).
-class CarbonController : public OperationsScreen {
+class CarbonController : public tollvane::operations::OperationsScreen {
     Q_OBJECT
     QML_ELEMENT
     // Roles: key, name, line, message (the wake question).

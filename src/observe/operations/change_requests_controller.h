@@ -9,7 +9,7 @@ namespace tollvane::operations {
 
 // Change requests: the change-advisory-board queue with risk and approval progress; approve or
 // reject a pending request (the view asks first).
-class ChangeRequestsController : public OperationsScreen {
+class ChangeRequestsController : public tollvane::operations::OperationsScreen {
     Q_OBJECT
     QML_ELEMENT
     // Roles: key, title, line, approvals, pending.

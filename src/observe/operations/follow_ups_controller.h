@@ -9,7 +9,7 @@ namespace tollvane::operations {
 
 // Follow-ups: remediation items of incidents and postmortems, with their overdue marks; add one,
 // mark one done or open again.
-class FollowUpsController : public OperationsScreen {
+class FollowUpsController : public tollvane::operations::OperationsScreen {
     Q_OBJECT
     QML_ELEMENT
     // Roles: key, title ("[P1] Title"), line, overdue, done.

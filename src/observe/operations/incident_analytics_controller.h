@@ -11,7 +11,7 @@ namespace tollvane::operations {
 
 // Incident analytics: response medians, noise reduction, acknowledgement SLA, severity mix, the
 // daily trend, the most affected services and each responder's paging load, for 7, 30 or 90 days.
-class IncidentAnalyticsController : public OperationsScreen {
+class IncidentAnalyticsController : public tollvane::operations::OperationsScreen {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int days READ days WRITE setDays NOTIFY daysChanged FINAL)

@@ -12,7 +12,7 @@ namespace tollvane::operations {
 
 // Maintenance windows: the active alert-suppression windows; schedule one for a service, host,
 // cluster or namespace, or end one (the view asks first).
-class MaintenanceWindowsController : public OperationsScreen {
+class MaintenanceWindowsController : public tollvane::operations::OperationsScreen {
     Q_OBJECT
     QML_ELEMENT
     // Roles: key, title ("service: checkout-api"), reason, until.

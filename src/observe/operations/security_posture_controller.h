@@ -10,7 +10,7 @@ namespace tollvane::operations {
 
 // Security posture: the score of this desktop's own hardening (five checks, computed here from what
 // the running program really has) and the workspace's open security findings.
-class SecurityPostureController : public OperationsScreen {
+class SecurityPostureController : public tollvane::operations::OperationsScreen {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int score READ score NOTIFY postureChanged FINAL)

@@ -9,7 +9,7 @@ namespace tollvane::operations {
 
 // Service catalog: registered services with team, owner, tier and dependencies; register a service
 // or update one. A name that is already registered says so and shows what saving would change.
-class ServiceCatalogController : public OperationsScreen {
+class ServiceCatalogController : public tollvane::operations::OperationsScreen {
     Q_OBJECT
     QML_ELEMENT
     // Roles: key, title ("name · Tier n"), line.
@@ -23,6 +23,8 @@ class ServiceCatalogController : public OperationsScreen {
     Q_PROPERTY(bool updatesExisting READ updatesExisting NOTIFY previewChanged FINAL)
     // What saving changes on that service, one line per field.
     Q_PROPERTY(QStringList changes READ changes NOTIFY previewChanged FINAL)
+    // The same, one line per field.
+    Q_PROPERTY(QString changesText READ changesText NOTIFY previewChanged FINAL)
 
 public:
     explicit ServiceCatalogController(QObject* parent = nullptr);
@@ -39,6 +41,7 @@ public:
     bool canSave() const { return !m_name.trimmed().isEmpty(); }
     bool updatesExisting() const { return m_updatesExisting; }
     QStringList changes() const { return m_changes; }
+    QString changesText() const { return m_changes.join(QLatin1Char('\n')); }
 
     Q_INVOKABLE void save();
 

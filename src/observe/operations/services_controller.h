@@ -10,7 +10,7 @@ namespace tollvane::operations {
 // Services: every service name the workspace knows of (applications, alert rules, SLOs, current
 // incidents, uptime checks) in one list, healthy or with active incidents, each a jump to its logs,
 // traces and metrics.
-class ServicesController : public OperationsScreen {
+class ServicesController : public tollvane::operations::OperationsScreen {
     Q_OBJECT
     QML_ELEMENT
     // Roles: key, name, environment, health, tone, active. Only the entries the filters show.

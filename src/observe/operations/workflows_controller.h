@@ -10,7 +10,7 @@ namespace tollvane::operations {
 // Workflows and automation: incident workflows with test runs, runner jobs, recent executions of
 // both, and the approval of runner executions that wait for it (the view asks before a job runs and
 // before a decision).
-class WorkflowsController : public OperationsScreen {
+class WorkflowsController : public tollvane::operations::OperationsScreen {
     Q_OBJECT
     QML_ELEMENT
     // Roles: key, name, active, line.

@@ -178,14 +178,15 @@ private slots:
         clearLog();
         QSignalSpy loaded(ctrl.get(), &operations::OperationsScreen::loaded);
         ctrl->create();
-        QVERIFY(loaded.wait(10000));
+        QVERIFY2(loaded.wait(10000), qPrintable(ctrl->actionError()));
         const auto posts =
             requestsTo(m_sandbox->requestLog(), "POST", "/v1/infrastructure/maintenance-windows");
         QCOMPARE(posts.size(), 1);
         const QJsonObject body = bodyOf(posts.first());
         QCOMPARE(body.value("entityType").toString(), QStringLiteral("host"));
         QCOMPARE(body.value("entityId").toString(), QStringLiteral("checkout-api"));
-        QCOMPARE(body.value("endsAt").toString(), QStringLiteral("2026-05-05T10:00:00.000Z"));
+        QCOMPARE(body.value("endsAt").toString(), now.addDays(1).toString(Qt::ISODateWithMs));
+        QVERIFY(body.value("endsAt").toString().endsWith(QStringLiteral(":00.000Z")));
         QCOMPARE(body.value("reason").toString(),
                  QStringLiteral("Scheduled maintenance from Tollvane mobile"));
         QCOMPARE(ctrl->actionSuccess(), QStringLiteral("Maintenance window active for 1440m."));
@@ -261,9 +262,18 @@ private slots:
                  qPrintable(ctrl->actionSuccess()));
         QCOMPARE(ctrl->feedbackTone(), QStringLiteral("success"));
 
+        // wf_restart's test run is accepted and then fails: a run in the danger colour.
+        loaded.clear();
         ctrl->runWorkflow(QStringLiteral("wf_restart"));
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(ctrl->actionSuccess(),
+                 QStringLiteral("Triggered workflow \u201C%1\u201D.")
+                     .arg(ctrl->workflows()->rowByKey("wf_restart").value("name").toString()));
+
+        addFault({{"path", "/v1/workflows/wf_triage/test"}, {"status", 500}, {"times", 1}});
+        ctrl->runWorkflow(QStringLiteral("wf_triage"));
         waitIdle(ctrl.get());
-        QVERIFY(!ctrl->actionError().isEmpty());
+        QCOMPARE(ctrl->actionError(), QStringLiteral("Injected fault (HTTP 500)"));
         QCOMPARE(ctrl->feedbackTone(), QStringLiteral("danger"));
 
         loaded.clear();

@@ -143,7 +143,8 @@ private slots:
         QVERIFY2(waitFor(id), qPrintable(id));
         QVERIFY2(waitFor(content), qPrintable(content));
         QVERIFY(!find("load-error"));
-        QVERIFY(!find("route-placeholder"));
+        // The route shows this screen, not the placeholder of a route without one.
+        QVERIFY(!find(QStringLiteral("route-") + route));
         shoot(QStringLiteral("ops-") + route + QStringLiteral("-") + tab);
     }
 
@@ -153,7 +154,8 @@ private slots:
         QVERIFY(waitFor("btn-end-maint-mw_1"));
         m_sandbox->control("DELETE", "/__sandbox/requests");
         click("btn-end-maint-mw_1");
-        QVERIFY(waitFor("btn-confirm-cancel"));
+        shoot(QStringLiteral("ops-maintenance-end-pressed"));
+        QVERIFY2(waitFor("btn-confirm-cancel"), qPrintable(m_root->navigation()->property("tab").toString()));
         shoot(QStringLiteral("ops-maintenance-confirm"));
         click("btn-confirm-cancel");
         QTest::qWait(300);

@@ -168,8 +168,9 @@ private slots:
         signIn();
         auto ctrl = open<operations::MaintenanceWindowsController>();
         QVERIFY(keys(ctrl->windows()).contains("mw_1"));
-        const QDateTime now =
-            QDateTime::fromString(QStringLiteral("2026-05-04T10:00:00.000Z"), Qt::ISODateWithMs);
+        // The service checks the end against its own clock: a whole minute of now.
+        QDateTime now = QDateTime::currentDateTimeUtc();
+        now.setTime(QTime(now.time().hour(), now.time().minute()));
         ctrl->setClock([now] { return now; });
         QVERIFY(!ctrl->canCreate());
         ctrl->setTarget(QStringLiteral("  checkout-api "));

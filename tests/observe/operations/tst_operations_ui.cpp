@@ -152,10 +152,12 @@ private slots:
         openShell();
         QVERIFY(m_root->navigation()->navigate("Observe", "MaintenanceWindows"));
         QVERIFY(waitFor("btn-end-maint-mw_1"));
+        // A stack takes no input while a screen slides in.
+        QTRY_VERIFY(!find("stack-Observe")->property("busy").toBool());
         m_sandbox->control("DELETE", "/__sandbox/requests");
         click("btn-end-maint-mw_1");
         shoot(QStringLiteral("ops-maintenance-end-pressed"));
-        QVERIFY2(waitFor("btn-confirm-cancel"), qPrintable(m_root->navigation()->property("tab").toString()));
+        QVERIFY(waitFor("btn-confirm-cancel"));
         shoot(QStringLiteral("ops-maintenance-confirm"));
         click("btn-confirm-cancel");
         QTest::qWait(300);

@@ -65,9 +65,20 @@ void OnCallState::setSchedule(const client::OnCallSchedule& schedule) {
     emit scheduleChanged();
 }
 
+// A failed read keeps the schedule held: putting the default rotation in its place would show it as
+// the workspace's and let an edit of it be saved over the real one.
 QCoro::Task<RefreshAnswer> OnCallState::fetch() {
-    return fetchOrFallback(m_client.getOnCallSchedule(), client::DEFAULT_ON_CALL_SCHEDULE, m_lifetime.alive(),
-                           [this](const client::OnCallSchedule& schedule) { setSchedule(schedule); });
+    RefreshAnswer answer;
+    const Alive alive = m_lifetime.alive(); // taken before the wait: this part may be gone after it
+    try {
+        const client::OnCallSchedule schedule = co_await m_client.getOnCallSchedule();
+        answer.apply = [this, alive, schedule] {
+            if (alive())
+                setSchedule(schedule);
+        };
+    } catch (...) {
+    }
+    co_return answer;
 }
 
 void OnCallState::reset() {

@@ -232,10 +232,14 @@ private slots:
         auto root = signedInRoot();
         const QStringList before = incidentKeys(*root);
         QVERIFY(!root->paging()->devices().isEmpty());
+        const QJsonObject schedule = root->onCall()->schedule().toJson();
+        QVERIFY(schedule != tollvane::client::DEFAULT_ON_CALL_SCHEDULE.toJson());
         addFault(QJsonObject{{"path", "/v1/mobile/devices*"}, {"status", 500}, {"times", 1}});
         addFault(QJsonObject{{"path", "/v1/on-call/schedule"}, {"malformed", true}, {"times", 1}});
         awaitTask(root->refresh()->refresh());
         QVERIFY(root->paging()->devices().isEmpty());
+        // The schedule's failed read keeps the workspace's rotation, never the default in its place.
+        QCOMPARE(root->onCall()->schedule().toJson(), schedule);
         QCOMPARE(root->refresh()->workspaceError(), QString());
 
         addFault(QJsonObject{{"path", "/v1/mobile/home"}, {"status", 503}, {"times", 1}});

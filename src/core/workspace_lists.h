@@ -37,8 +37,8 @@ class OnCallState : public QObject {
     Q_PROPERTY(QVariantMap schedule READ scheduleMap NOTIFY scheduleChanged FINAL)
 
 public:
-    OnCallState(client::VesperlineOnCallClient& client, const SessionState& session, WorkspaceRefresh& refresh,
-                QObject* parent = nullptr);
+    OnCallState(client::VesperlineOnCallClient& client, const SessionState& session,
+                WorkspaceRefresh& refresh, QObject* parent = nullptr);
     ~OnCallState() override;
 
     const client::OnCallSchedule& schedule() const { return m_schedule; }

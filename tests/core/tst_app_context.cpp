@@ -235,7 +235,7 @@ private slots:
         const QJsonObject schedule = root->onCall()->schedule().toJson();
         QVERIFY(schedule != tollvane::client::DEFAULT_ON_CALL_SCHEDULE.toJson());
         addFault(QJsonObject{{"path", "/v1/mobile/devices*"}, {"status", 500}, {"times", 1}});
-        addFault(QJsonObject{{"path", "/v1/on-call/schedule"}, {"malformed", true}, {"times", 1}});
+        addFault(QJsonObject{{"path", "/v1/on-call/schedule"}, {"status", 500}, {"times", 1}});
         awaitTask(root->refresh()->refresh());
         QVERIFY(root->paging()->devices().isEmpty());
         // The schedule's failed read keeps the workspace's rotation, never the default in its place.

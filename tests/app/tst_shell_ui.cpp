@@ -144,6 +144,14 @@ private slots:
         QTRY_VERIFY(screen.isNull());
     }
 
+    void settingsShortcutFromAnyTab() {
+        QVERIFY(m_root->navigation()->navigate("Observe", "Overview"));
+        QVERIFY(waitFor("observe-overview-screen"));
+        QTest::keyClick(m_window, Qt::Key_Comma, Qt::ControlModifier);
+        QVERIFY(waitFor("settings-screen"));
+        QCOMPARE(m_root->navigation()->currentRoute("You"), QStringLiteral("Settings"));
+    }
+
     void linkToAnIncidentNotYetInTheFeed() {
         click("tab-Incidents");
         QVERIFY(waitFor("incident-inbox-screen"));

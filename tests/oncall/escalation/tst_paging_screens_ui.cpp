@@ -54,7 +54,13 @@ class TestPagingScreensUi : public QObject {
     }
 
     // Lets the stack's push transition end: a click computed mid-slide misses its button.
-    void settle() { QTest::qWait(1000); }
+    // A stack takes no input while a screen slides in: wait until the You stack has settled.
+    void settle() {
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("stack-You")) &&
+                                     !find(QStringLiteral("stack-You"))->property("busy").toBool(),
+                                 10000);
+        QTest::qWait(200);
+    }
 
     void open(QSize size) {
         m_root = m_app.create(m_sandbox->baseUrl());

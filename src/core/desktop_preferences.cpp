@@ -171,8 +171,12 @@ QString DesktopPreferences::pauseText() const {
 }
 
 void DesktopPreferences::pauseForAnHour() {
-    m_pausedUntil = now() + DESKTOP_PAUSE_MS;
-    m_pauseEnd.start(int(DESKTOP_PAUSE_MS));
+    pauseFor(DESKTOP_PAUSE_MS);
+}
+
+void DesktopPreferences::pauseFor(qint64 ms) {
+    m_pausedUntil = now() + ms;
+    m_pauseEnd.start(int(ms));
     emit pausedChanged();
 }
 

@@ -78,7 +78,11 @@ public:
     bool paused() const { return m_pausedUntil.has_value(); }
     std::optional<qint64> pausedUntil() const { return m_pausedUntil; }
     QString pauseText() const;
+    // A 24-hour "HH:mm" time, the only form the quiet-hour fields take.
+    Q_INVOKABLE bool isClockTime(const QString& text) const { return parseClockMinutes(text).has_value(); }
     Q_INVOKABLE void pauseForAnHour();
+    // Pauses desktop alerts for `ms`; the pause ends by itself.
+    void pauseFor(qint64 ms);
     Q_INVOKABLE void resume();
 
     // The alert settings as the rules read them (privacy and role are the caller's).

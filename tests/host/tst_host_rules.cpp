@@ -139,6 +139,8 @@ private slots:
         QVERIFY(config.identifier.endsWith(QLatin1String(".oncall")));
         QCOMPARE(config.identifier.count(QLatin1Char('.')), 2);
     }
+
+
 };
 
 QTEST_GUILESS_MAIN(TestHostRules)

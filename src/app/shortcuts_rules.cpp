@@ -10,7 +10,8 @@ QList<KeyboardShortcut> windowShortcuts(bool readOnly) {
     if (!readOnly)
         shortcuts.append({QStringLiteral("Ctrl+N"), QStringLiteral("Declare an incident")});
     shortcuts.append({QStringLiteral("Esc"), QStringLiteral("Go back, or close a sheet or dialog")});
-    shortcuts.append({QStringLiteral("Tab / Shift+Tab"), QStringLiteral("Move to the next or previous control")});
+    shortcuts.append(
+        {QStringLiteral("Tab / Shift+Tab"), QStringLiteral("Move to the next or previous control")});
     shortcuts.append({QStringLiteral("Enter or Space"), QStringLiteral("Press the control in focus")});
     return shortcuts;
 }

@@ -50,7 +50,7 @@ struct DesktopAlert {
     QString tag; // the incident link (also what a response opens), or DESKTOP_ALERT_SUMMARY_TAG
     QString key; // the incident's key; empty for the summary
     QString title;
-    QString body; // plain text; the notification code escapes it for the desktop
+    QString body; // plain text; the platform's notification code escapes it where needed
     bool critical = false;
     bool actions = false; // "Acknowledge" and "Snooze 1 h"
     friend bool operator==(const DesktopAlert&, const DesktopAlert&) = default;

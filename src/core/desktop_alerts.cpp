@@ -57,7 +57,7 @@ void DesktopAlerts::onActiveIncidents(const QList<client::IncidentSummary>& inci
     for (const DesktopAlert& alert : std::as_const(plan.show)) {
         NotificationRequest request;
         request.title = alert.title;
-        request.body = notificationBodyText(alert.body);
+        request.body = alert.body;
         request.tag = alert.tag;
         request.critical = alert.critical;
         if (alert.actions) {

@@ -32,7 +32,8 @@ inline constexpr qint64 DESKTOP_PAUSE_MS = 60 * 60 * 1000;
 // and ends by itself; it is not stored.
 class DesktopPreferences : public QObject {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the application context")
     Q_PROPERTY(bool alertsEnabled READ alertsEnabled WRITE setAlertsEnabled NOTIFY alertsChanged FINAL)
     Q_PROPERTY(bool onlyCritical READ onlyCritical WRITE setOnlyCritical NOTIFY alertsChanged FINAL)
     Q_PROPERTY(bool quietHours READ quietHours WRITE setQuietHours NOTIFY alertsChanged FINAL)

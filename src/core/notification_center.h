@@ -14,7 +14,7 @@ struct NotificationAction {
 
 struct NotificationRequest {
     QString title;
-    QString body;
+    QString body; // plain text; each platform shows it as such (escaped where the server reads markup)
     QList<NotificationAction> actions;
     bool hasDefaultAction = true; // clicking the notification itself
     QString tag;                  // caller's own data, echoed in responses; one shown notification per tag

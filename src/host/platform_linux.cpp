@@ -68,8 +68,9 @@ public:
         m_withdrawn.remove(tag);
         auto message = QDBusMessage::createMethodCall(NOTIFY_SERVICE, NOTIFY_PATH, NOTIFY_SERVICE,
                                                       QStringLiteral("Notify"));
+        // Servers may read the body as markup: it is sent escaped, so it always shows as the text it is.
         message << QStringLiteral("Tollvane") << replaces << QStringLiteral("tollvane") << request.title
-                << request.body << actions << hints << int(-1);
+                << core::notificationBodyText(request.body) << actions << hints << int(-1);
         auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
                 [this, tag](QDBusPendingCallWatcher* call) {

@@ -61,7 +61,8 @@ QString describe(QQuickItem* item) {
             break;
         }
     }
-    return QStringLiteral("%1 (%2)").arg(path.join(QLatin1Char('/')), QString::fromLatin1(item->metaObject()->className()));
+    return QStringLiteral("%1 (%2)").arg(path.join(QLatin1Char('/')),
+                                         QString::fromLatin1(item->metaObject()->className()));
 }
 
 // The controls below `root` (visible ones only) without a name a person would understand.
@@ -149,10 +150,18 @@ private slots:
         QTest::addColumn<QString>("tab");
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("screen");
-        QTest::newRow("shell and home") << "Home" << "" << "home-screen";
-        QTest::newRow("inbox with the detail beside it") << "Incidents" << "" << "incident-detail-pane";
-        QTest::newRow("on-call") << "OnCall" << "" << "oncall-schedule-screen";
-        QTest::newRow("settings") << "You" << "Settings" << "settings-screen";
+        QTest::newRow("shell and home") << "Home"
+                                        << ""
+                                        << "home-screen";
+        QTest::newRow("inbox with the detail beside it") << "Incidents"
+                                                         << ""
+                                                         << "incident-detail-pane";
+        QTest::newRow("on-call") << "OnCall"
+                                 << ""
+                                 << "oncall-schedule-screen";
+        QTest::newRow("settings") << "You"
+                                  << "Settings"
+                                  << "settings-screen";
     }
 
     void signedInScreens() {
@@ -160,8 +169,8 @@ private slots:
         QFETCH(QString, route);
         QFETCH(QString, screen);
         if (!m_root->session()->signedIn()) {
-            awaitTask(m_root->completeSignIn(m_sandbox->token(),
-                                             QString::fromUtf8(sandbox_fixture::kResponder)));
+            awaitTask(
+                m_root->completeSignIn(m_sandbox->token(), QString::fromUtf8(sandbox_fixture::kResponder)));
             QTRY_VERIFY_WITH_TIMEOUT(m_root->idle(), 15000);
         }
         QVERIFY(m_root->navigation()->navigate(tab, route));

@@ -164,7 +164,8 @@ private slots:
         shoot("shortcuts-sheet");
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_VERIFY(!find("shortcuts-sheet"));
-        QCOMPARE(m_root->navigation()->currentRoute("Incidents"), QStringLiteral("Inbox")); // nothing else closed
+        QCOMPARE(m_root->navigation()->currentRoute("Incidents"),
+                 QStringLiteral("Inbox")); // nothing else closed
 
         QVERIFY(m_root->navigation()->navigate("Home"));
         QVERIFY(waitFor("home-screen"));

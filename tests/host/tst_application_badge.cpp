@@ -192,8 +192,9 @@ private slots:
         int opened = 0;
         int toggled = 0;
         int quits = 0;
-        auto badge = createApplicationBadge(QStringLiteral("app.tollvane.oncall"),
-                                            TrayHooks{[&] { ++opened; }, [&] { ++toggled; }, [&] { ++quits; }});
+        auto badge =
+            createApplicationBadge(QStringLiteral("app.tollvane.oncall"),
+                                   TrayHooks{[&] { ++opened; }, [&] { ++toggled; }, [&] { ++quits; }});
         QTRY_COMPARE(watcher.registered.size(), 1);
         const QString item = watcher.registered.first();
         QTRY_VERIFY(badge->trayShown());
@@ -213,7 +214,8 @@ private slots:
         const auto labels = [&] {
             QStringList out;
             for (const auto& child : layout().children) {
-                out.append(child.properties.value(QStringLiteral("type")).toString() == QLatin1String("separator")
+                out.append(child.properties.value(QStringLiteral("type")).toString() ==
+                                   QLatin1String("separator")
                                ? QStringLiteral("-")
                                : child.properties.value(QStringLiteral("label")).toString());
             }
@@ -226,7 +228,8 @@ private slots:
                 auto call = QDBusMessage::createMethodCall(item, QStringLiteral("/MenuBar"),
                                                            QStringLiteral("com.canonical.dbusmenu"),
                                                            QStringLiteral("Event"));
-                call << child.id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << uint(0);
+                call << child.id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0))
+                     << uint(0);
                 return host.call(call, QDBus::BlockWithGui, 5000).type() == QDBusMessage::ReplyMessage;
             }
             return false;

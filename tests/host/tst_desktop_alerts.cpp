@@ -66,7 +66,8 @@ class TestDesktopAlerts : public QObject {
         for (const auto& entry : m_sandbox->requestLog()) {
             const QString path = entry.toObject().value(QStringLiteral("path")).toString();
             if (path.endsWith(suffix))
-                out.append(entry.toObject().value(QStringLiteral("method")).toString() + QLatin1Char(' ') + path);
+                out.append(entry.toObject().value(QStringLiteral("method")).toString() + QLatin1Char(' ') +
+                           path);
         }
         return out;
     }
@@ -114,12 +115,12 @@ private slots:
         QCOMPARE(server.shown.size(), 0);
         QVERIFY(!root.feed()->incidents().isEmpty());
 
-        const QJsonObject fired =
-            m_sandbox
-                ->control("POST", "/__sandbox/incidents",
-                          QJsonObject{{"title", "Checkout <API> is down"}, {"service", "checkout"},
-                                      {"environment", "production"}})
-                .toObject();
+        const QJsonObject fired = m_sandbox
+                                      ->control("POST", "/__sandbox/incidents",
+                                                QJsonObject{{"title", "Checkout <API> is down"},
+                                                            {"service", "checkout & payments"},
+                                                            {"environment", "production"}})
+                                      .toObject();
         const QString kind = fired.value("kind").toString();
         const QString id = fired.value("id").toString();
         QVERIFY(!id.isEmpty());
@@ -127,9 +128,10 @@ private slots:
         QTRY_COMPARE(server.shown.size(), 1);
         const auto alert = server.shown.first();
         QCOMPARE(alert.summary, QStringLiteral("Critical · Checkout <API> is down"));
-        QCOMPARE(alert.body, QStringLiteral("checkout · production"));
-        QCOMPARE(alert.actions, QStringList({"default", "Open", "acknowledge", "Acknowledge", "snooze_60",
-                                             "Snooze 1 h"}));
+        // The body reaches the server escaped (it may read markup); the title as it is.
+        QCOMPARE(alert.body, QStringLiteral("checkout &amp; payments · production"));
+        QCOMPARE(alert.actions,
+                 QStringList({"default", "Open", "acknowledge", "Acknowledge", "snooze_60", "Snooze 1 h"}));
         QCOMPARE(alert.hints.value("urgency").toInt(), 2);
         QVERIFY(!alert.hints.value("sound-name").toString().isEmpty());
 

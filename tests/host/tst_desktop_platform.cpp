@@ -22,17 +22,18 @@ private slots:
         const QList<QRect> two{QRect(0, 0, 1920, 1040), QRect(1920, 0, 2560, 1400)};
         const QRect centred(320, 100, 1280, 840);
         QTest::newRow("first start: centred 1280x840") << "" << one << centred << false;
-        QTest::newRow("saved on the screen") << "100,80,1400,900,0" << one << QRect(100, 80, 1400, 900) << false;
+        QTest::newRow("saved on the screen")
+            << "100,80,1400,900,0" << one << QRect(100, 80, 1400, 900) << false;
         QTest::newRow("saved maximised") << "100,80,1400,900,1" << one << QRect(100, 80, 1400, 900) << true;
-        QTest::newRow("on the second screen") << "2200,200,1600,1000,0" << two << QRect(2200, 200, 1600, 1000)
-                                              << false;
+        QTest::newRow("on the second screen")
+            << "2200,200,1600,1000,0" << two << QRect(2200, 200, 1600, 1000) << false;
         QTest::newRow("second screen gone: centred on the primary")
             << "2200,200,1600,1000,1" << one << centred << false;
         QTest::newRow("title bar above every screen") << "100,-500,1400,900,0" << one << centred << false;
-        QTest::newRow("smaller than the minimum: grown") << "10,10,300,200,0" << one << QRect(10, 10, 960, 640)
-                                                         << false;
-        QTest::newRow("larger than its screen: shrunk") << "0,0,5000,3000,0" << one << QRect(0, 0, 1920, 1040)
-                                                        << false;
+        QTest::newRow("smaller than the minimum: grown")
+            << "10,10,300,200,0" << one << QRect(10, 10, 960, 640) << false;
+        QTest::newRow("larger than its screen: shrunk")
+            << "0,0,5000,3000,0" << one << QRect(0, 0, 1920, 1040) << false;
         QTest::newRow("unreadable text") << "100,80,wide,900,0" << one << centred << false;
         QTest::newRow("zero size") << "100,80,0,900,0" << one << centred << false;
     }

@@ -139,8 +139,6 @@ private slots:
         QVERIFY(config.identifier.endsWith(QLatin1String(".oncall")));
         QCOMPARE(config.identifier.count(QLatin1Char('.')), 2);
     }
-
-
 };
 
 QTEST_GUILESS_MAIN(TestHostRules)

@@ -152,13 +152,14 @@ private slots:
     void incidentLine_data() {
         QTest::addColumn<QStringList>("fields"); // severity, status, title, service, startedAt
         QTest::addColumn<QString>("expected");
-        QTest::newRow("critical firing") << QStringList{"critical", "firing", "Checkout API is down", "checkout",
-                                                        "2026-03-01T11:55:00Z"}
-                                         << "Critical, firing: Checkout API is down, checkout, 5m ago";
+        QTest::newRow("critical firing")
+            << QStringList{"critical", "firing", "Checkout API is down", "checkout", "2026-03-01T11:55:00Z"}
+            << "Critical, firing: Checkout API is down, checkout, 5m ago";
         QTest::newRow("declared P1") << QStringList{"p1", "investigating", "Payments outage", "payments",
                                                     "2026-03-01T10:00:00Z"}
                                      << "P1, investigating: Payments outage, payments, 2h ago";
-        QTest::newRow("no service") << QStringList{"warning", "acknowledged", "Disk filling", "", "2026-03-01T11:59:30Z"}
+        QTest::newRow("no service") << QStringList{"warning", "acknowledged", "Disk filling", "",
+                                                   "2026-03-01T11:59:30Z"}
                                     << "Warning, acknowledged: Disk filling, 30s ago";
     }
 
@@ -166,8 +167,9 @@ private slots:
         QFETCH(QStringList, fields);
         QFETCH(QString, expected);
         const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-01T12:00:00Z"), Qt::ISODate);
-        QCOMPARE(incidentAccessibleLine(fields.at(0), fields.at(1), fields.at(2), fields.at(3), fields.at(4), now),
-                 expected);
+        QCOMPARE(
+            incidentAccessibleLine(fields.at(0), fields.at(1), fields.at(2), fields.at(3), fields.at(4), now),
+            expected);
     }
 
     void clockTime() {

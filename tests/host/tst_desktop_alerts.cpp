@@ -151,6 +151,54 @@ private slots:
         serverBus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-server"));
     }
+
+    // An acknowledge the service refuses: the incident opens in the window instead, with the reason.
+    void failedAcknowledgeOpensTheIncidentAndSaysWhy() {
+        FakeNotificationServer server;
+        QDBusConnection serverBus = QDBusConnection::connectToBus(m_address, QStringLiteral("fake-server"));
+        QVERIFY(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                         QDBusConnection::ExportAllSlots));
+        QVERIFY(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        auto center = tollvane::host::createNotificationCenter();
+        QTest::qWait(200);
+
+        m_sandbox->resetAndSignIn();
+        AppContextOptions options;
+        options.apiBaseUrl = m_sandbox->baseUrl();
+        options.secureStore = &m_secure;
+        options.keyValueStore = &m_keyValue;
+        AppContext root(options);
+        root.attachNotifications(center.get());
+        int windowRequests = 0;
+        connect(&root, &AppContext::windowRequested, this, [&] { ++windowRequests; });
+        awaitTask(root.start());
+        awaitTask(root.completeSignIn(m_sandbox->token(), QString::fromLatin1(sandbox_fixture::kResponder)));
+        QTRY_VERIFY_WITH_TIMEOUT(root.idle(), 15000);
+        awaitTask(root.refresh()->refresh());
+
+        const QJsonObject fired =
+            m_sandbox->control("POST", "/__sandbox/incidents", QJsonObject{{"title", "Queue backlog"}})
+                .toObject();
+        const QString key = fired.value("kind").toString() + QLatin1Char(':') + fired.value("id").toString();
+        awaitTask(root.refresh()->refresh());
+        QTRY_COMPARE(server.shown.size(), 1);
+
+        m_sandbox->control("POST", "/__sandbox/faults",
+                           QJsonObject{{"path", "/v1/mobile/incidents/*/acknowledge"},
+                                       {"status", 409},
+                                       {"body", QJsonObject{{"message", "Already escalated"}}}});
+        serverSignal(QStringLiteral("ActionInvoked"),
+                     {server.shown.first().id, QStringLiteral("acknowledge")});
+        QTRY_COMPARE_WITH_TIMEOUT(root.selection()->selectedKey(), key, 10000);
+        QCOMPARE(root.links()->notice(),
+                 QStringLiteral("Could not acknowledge from the alert: Already escalated"));
+        QCOMPARE(windowRequests, 1);
+        QVERIFY(server.closed.isEmpty()); // still firing: the alert stays
+        m_sandbox->control("DELETE", "/__sandbox/faults");
+
+        serverBus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-server"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDesktopAlerts)

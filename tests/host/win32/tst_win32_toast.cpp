@@ -30,7 +30,7 @@ TEST_CASE(toastXmlEscapesTextAndCarriesTheButtons) {
 }
 
 TEST_CASE(argumentsReadBackExactly) {
-    for (const std::wstring tag :
+    for (const std::wstring& tag :
          {std::wstring(L"vesperline://incidents/alert/al_1"), std::wstring(L"a&tag=b%20c d"),
           std::wstring(L"tollvane:inbox"), std::wstring(L"Zoë ✓")}) {
         check::Row row("tag");

@@ -32,8 +32,8 @@ void ShortcutsController::refresh() {
         auto* navigation = root->navigation();
         route = navigation->currentRoute(navigation->currentTab());
     }
-    m_screen.setRows(rowsOf(screenShortcuts(route, readOnly)));
-    m_window.setRows(rowsOf(windowShortcuts(readOnly)));
+    m_screen.setRows(rowsOf(app::screenShortcuts(route, readOnly)));
+    m_window.setRows(rowsOf(app::windowShortcuts(readOnly)));
 }
 
 } // namespace tollvane::app

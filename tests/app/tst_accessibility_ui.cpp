@@ -65,8 +65,9 @@ QString describe(QQuickItem* item) {
                                          QString::fromLatin1(item->metaObject()->className()));
 }
 
-// The controls below `root` (visible ones only) without a name a person would understand.
-QStringList unnamedControls(QQuickItem* root) {
+// The controls below `root` (visible ones only) without a name a person would understand; `checked`
+// counts the controls looked at.
+QStringList unnamedControls(QQuickItem* root, int& checked) {
     static const QRegularExpression automationId(QStringLiteral("^[a-z0-9]+(-[a-z0-9]+)+$"));
     QStringList out;
     QList<QQuickItem*> pending{root};
@@ -82,6 +83,7 @@ QStringList unnamedControls(QQuickItem* root) {
         const auto role = iface ? iface->role() : QAccessible::NoRole;
         if (!isControl(item, role))
             continue;
+        ++checked;
         QString name = iface ? iface->text(QAccessible::Name) : QString();
         if (name.isEmpty() && attached)
             name = attached->property("name").toString();
@@ -109,11 +111,14 @@ class TestAccessibilityUi : public QObject {
         return quick_driver::waitFor(m_window, id, timeoutMs);
     }
 
-    void checkScreen(const QString& screenId) {
+    void checkScreen(const QString& screenId, int minimumControls) {
         QVERIFY2(waitFor(screenId), qPrintable(screenId));
         QTest::qWait(400); // transitions end, lists fill
-        const QStringList unnamed = unnamedControls(m_window->contentItem());
+        int checked = 0;
+        const QStringList unnamed = unnamedControls(m_window->contentItem(), checked);
         QVERIFY2(unnamed.isEmpty(), qPrintable(screenId + QStringLiteral(":\n  ") + unnamed.join("\n  ")));
+        // The walk found the screen's controls (a walk that finds nothing proves nothing).
+        QVERIFY2(checked >= minimumControls, qPrintable(QStringLiteral("%1: %2 controls").arg(screenId).arg(checked)));
     }
 
 private slots:
@@ -144,7 +149,7 @@ private slots:
     }
 
     // In this order: signed out first, then signed in.
-    void signInScreen() { checkScreen(QStringLiteral("signin-screen")); }
+    void signInScreen() { checkScreen(QStringLiteral("signin-screen"), 2); }
 
     void signedInScreens_data() {
         QTest::addColumn<QString>("tab");
@@ -173,10 +178,10 @@ private slots:
                 m_root->completeSignIn(m_sandbox->token(), QString::fromUtf8(sandbox_fixture::kResponder)));
             QTRY_VERIFY_WITH_TIMEOUT(m_root->idle(), 15000);
         }
-        QVERIFY(m_root->navigation()->navigate(tab, route));
+        m_root->navigation()->navigate(tab, route); // false when it is already in front
         if (tab == QLatin1String("Incidents"))
             QTRY_VERIFY(m_root->selection()->selectedIncident());
-        checkScreen(screen);
+        checkScreen(screen, 8);
     }
 };
 

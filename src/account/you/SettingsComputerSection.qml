@@ -72,6 +72,7 @@ GroupedSection {
         visible: section.desktop.alertsEnabled && section.desktop.quietHours
         iconName: "siren"
         title: "Critical alerts still come through"
+        wrapTitle: true
         on: section.desktop.criticalInQuietHours
         onToggled: value => section.desktop.criticalInQuietHours = value
     }
@@ -79,6 +80,7 @@ GroupedSection {
         objectName: "input-settings-keep-in-tray"
         iconName: "monitor"
         title: "Keep running in the notification area when the window is closed"
+        wrapTitle: true
         on: section.desktop.keepRunningInTray
         isLast: !section.desktop.loginItemAvailable
         onToggled: value => section.desktop.keepRunningInTray = value
@@ -88,6 +90,7 @@ GroupedSection {
         visible: section.desktop.loginItemAvailable
         iconName: "play"
         title: "Start Tollvane when I sign in to this computer"
+        wrapTitle: true
         on: section.desktop.startAtLogin
         isLast: true
         onToggled: value => section.desktop.startAtLogin = value

@@ -39,6 +39,9 @@ Item {
         height: Math.min(parent.height - 32, body.implicitHeight + 40)
         color: Theme.colors.surface
         radius: 20
+        // Set off from the window beneath in the dark palette too.
+        border.width: 1
+        border.color: Theme.colors.border
         focus: true
         Accessible.role: Accessible.Dialog
         Accessible.name: "Keyboard shortcuts"

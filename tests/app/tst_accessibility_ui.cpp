@@ -118,7 +118,8 @@ class TestAccessibilityUi : public QObject {
         const QStringList unnamed = unnamedControls(m_window->contentItem(), checked);
         QVERIFY2(unnamed.isEmpty(), qPrintable(screenId + QStringLiteral(":\n  ") + unnamed.join("\n  ")));
         // The walk found the screen's controls (a walk that finds nothing proves nothing).
-        QVERIFY2(checked >= minimumControls, qPrintable(QStringLiteral("%1: %2 controls").arg(screenId).arg(checked)));
+        QVERIFY2(checked >= minimumControls,
+                 qPrintable(QStringLiteral("%1: %2 controls").arg(screenId).arg(checked)));
     }
 
 private slots:

@@ -1,12 +1,15 @@
-// The program's idle state for bench/idle_cpu.py: the real main window and the application root,
+// The program's idle state for bench/idle_cpu.py: the real main window, the application root and the
+// desktop facilities (notifications for desktop alerts, the tray),
 // signed in to a running sandbox, then minimised (hidden where no window manager minimises). Prints "ready"
 // once signed in and minimised, and "refresh" after every workspace refresh, so the script can count them.
 //   bench_idle_root <api base URL> <session token> <e-mail>
 
 #include <app_context.h>
+#include <application_badge_host.h>
 #include <feature_modules.h>
 #include <key_value_store.h>
 #include <lifetime.h>
+#include <platform.h>
 #include <secure_store.h>
 #include <theme_controller.h>
 #include <ui_setup.h>
@@ -62,6 +65,11 @@ int main(int argc, char** argv) {
     options.keyValueStore = &keyValue;
     core::AppContext root(options);
     core::AppContext::setInstance(&root);
+    // The desktop facilities as the program has them: notifications (desktop alerts) and the tray.
+    const auto notifications = host::createNotificationCenter();
+    const auto tray = host::createApplicationBadge(QStringLiteral("app.tollvane.oncall"));
+    root.attachNotifications(notifications.get());
+    root.setBadge(tray.get());
     QObject::connect(root.refresh(), &core::WorkspaceRefresh::refreshFinished, [] {
         std::printf("refresh\n");
         std::fflush(stdout);

@@ -15,7 +15,10 @@ Item {
     Component.onDestruction: nav.ready = false
 
     Keys.onEscapePressed: event => {
-        if (switcher.open) {
+        if (shortcutsSheet.open) {
+            shortcutsSheet.open = false;
+            event.accepted = true;
+        } else if (switcher.open) {
             switcher.open = false;
             event.accepted = true;
         } else if (shell.nav.pop()) {
@@ -30,6 +33,15 @@ Item {
         onActivated: {
             switcher.open = false;
             shell.nav.navigate("You", "Settings");
+        }
+    }
+    // The keyboard shortcuts of the screen in front and of the window.
+    Shortcut {
+        sequences: ["F1", "Ctrl+/"]
+        context: Qt.WindowShortcut
+        onActivated: {
+            switcher.open = false;
+            shortcutsSheet.open = true;
         }
     }
     // A new declared incident from anywhere in the shell (never for a read-only role).
@@ -79,6 +91,11 @@ Item {
 
     WorkspaceSwitcherSheet {
         id: switcher
+        anchors.fill: parent
+    }
+
+    KeyboardShortcutsSheet {
+        id: shortcutsSheet
         anchors.fill: parent
     }
 }

@@ -6,6 +6,7 @@
 #include "deep_links.h"
 #include "link_trust.h"
 #include "membership_role.h"
+#include "navigation_routes.h"
 #include "notification_center.h"
 #include "stored_session.h"
 
@@ -57,7 +58,9 @@ AppContext::AppContext(AppContextOptions options, QObject* parent)
     , m_paging(*m_client, m_session, m_refresh, *m_keyValue,
                m_options.appVersion.isEmpty() ? runningAppVersion() : m_options.appVersion)
     , m_links(*m_client, m_session, m_gates, m_feed, m_selection, m_refresh, m_navigation)
-    , m_badges(m_feed, m_checks) {
+    , m_badges(m_feed, m_checks)
+    , m_desktop(*m_keyValue, m_options.clock)
+    , m_alerts(m_feed, m_session, m_paging, m_desktop, m_options.clock) {
     if (m_options.appVersion.isEmpty())
         m_options.appVersion = runningAppVersion();
     if (m_lockRefusal)
@@ -72,6 +75,7 @@ AppContext::AppContext(AppContextOptions options, QObject* parent)
     m_refresh.addSource([this] { return m_hubs.fetch(); });
     m_refresh.addSource([this] { return fetchConfiguration(); });
 
+    connect(&m_links, &LinkRouter::openedFromNotification, this, &AppContext::windowRequested);
     connect(&m_feed, &IncidentFeed::filtersChanged, this, [this] {
         m_refresh.restartTimer();
         m_refresh.queue();
@@ -155,14 +159,26 @@ void AppContext::attachNotifications(NotificationCenter* notifications) {
     QPointer<NotificationCenter> center(notifications);
     m_paging.setPushFacility(
         desktopPushFacility([center] { return center ? center->permission() : QStringLiteral("denied"); }));
+    m_alerts.setNotificationCenter(notifications);
     if (!notifications)
         return;
-    // Our notifications carry their incident link as the tag.
+    // Our notifications carry their incident link as the tag; the summary opens the inbox.
     connect(notifications, &NotificationCenter::responded, this,
             [this](const QString& tag, const QString& action) {
+                if (tag == QLatin1String(DESKTOP_ALERT_SUMMARY_TAG)) {
+                    if (m_session.signedIn())
+                        m_navigation.navigate(QString::fromLatin1(routes::Incidents),
+                                              QString::fromLatin1(routes::Inbox));
+                    emit windowRequested();
+                    return;
+                }
                 const QJsonObject data{{QStringLiteral("deepLink"), tag}};
                 runDetached(m_links.handleNotificationResponse(action, data));
             });
+}
+
+void AppContext::setLoginItem(LoginItem* item) {
+    m_desktop.setLoginItem(item);
 }
 
 void AppContext::followWindow(QWindow* window) {
@@ -177,6 +193,7 @@ void AppContext::followWindow(QWindow* window) {
 // ---------------------------------------------------------------- session
 
 void AppContext::resetWorkspaceParts() {
+    m_alerts.reset();
     m_selection.clear();
     m_links.reset();
     m_feed.reset();
@@ -224,8 +241,10 @@ QCoro::Task<> AppContext::bootstrap() {
     try {
         auto sessionRead = loadStoredSession(*m_secure);
         auto privacyRead = m_paging.loadNotificationPrivacy();
+        auto desktopRead = m_desktop.load();
         const std::optional<StoredSession> stored = co_await guarded(alive, std::move(sessionRead));
         co_await guarded(alive, std::move(privacyRead));
+        co_await guarded(alive, std::move(desktopRead));
         // The lock setting always reads off here: the desktop offers no biometrics.
         m_gates.setBiometricEnabled(false);
         if (!stored || stored->token.isEmpty()) {

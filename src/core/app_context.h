@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop_alerts.h"
+#include "desktop_preferences.h"
 #include "incident_feed.h"
 #include "incident_selection.h"
 #include "key_value_store.h"
@@ -34,6 +36,7 @@ namespace tollvane::core {
 
 class ApplicationBadge;
 class DeepLinks;
+class LoginItem;
 class NotificationCenter;
 
 inline constexpr qint64 REVALIDATE_AFTER_BACKGROUND_MS = 300000;
@@ -64,6 +67,9 @@ struct AppContextOptions {
 //   links      deep links and notification responses (LinkRouter)
 //   badges     tab and header badges (ShellBadges)
 //   navigation the signed-in tabs and stacks (NavigationModel)
+//   desktop    this computer's own settings: desktop alerts, tray, start at login (DesktopPreferences)
+//
+// Not seen by QML: the desktop alerts raised after each refresh (DesktopAlerts).
 //
 // The parts do not know each other beyond what they read; this owner wires them. The flows that
 // cross parts are here: start and bootstrap, sign-in, sign-out, workspace selection, the expired
@@ -85,6 +91,7 @@ class AppContext : public QObject {
     Q_PROPERTY(tollvane::core::LinkRouter* links READ links CONSTANT FINAL)
     Q_PROPERTY(tollvane::core::ShellBadges* badges READ badges CONSTANT FINAL)
     Q_PROPERTY(tollvane::core::NavigationModel* navigation READ navigation CONSTANT FINAL)
+    Q_PROPERTY(tollvane::core::DesktopPreferences* desktop READ desktop CONSTANT FINAL)
 
 public:
     // Not default-constructible on purpose: QML would otherwise make its own instance instead of
@@ -101,6 +108,7 @@ public:
     void setBadge(ApplicationBadge* badge);
     void attachDeepLinks(DeepLinks& links);
     void attachNotifications(NotificationCenter* notifications);
+    void setLoginItem(LoginItem* item);
     // Background while the window is minimised or hidden, active otherwise.
     void followWindow(QWindow* window);
 
@@ -122,6 +130,8 @@ public:
     LinkRouter* links() { return &m_links; }
     ShellBadges* badges() { return &m_badges; }
     NavigationModel* navigation() { return &m_navigation; }
+    DesktopPreferences* desktop() { return &m_desktop; }
+    DesktopAlerts* desktopAlerts() { return &m_alerts; }
     // Nothing is running on behalf of the workspace: no refresh queued or running, no write of the
     // offline copy or the session record waiting.
     bool idle() const;
@@ -144,6 +154,9 @@ public:
 signals:
     // After every sign-out has run to its end.
     void signedOut();
+    // Something the user chose outside the window (a desktop alert) opened in it: the window comes
+    // to the front.
+    void windowRequested();
 
 private:
     QCoro::Task<> bootstrap();
@@ -181,6 +194,8 @@ private:
     PagingState m_paging;
     LinkRouter m_links;
     ShellBadges m_badges;
+    DesktopPreferences m_desktop;
+    DesktopAlerts m_alerts;
 
     bool m_started = false;
     bool m_signingOut = false;

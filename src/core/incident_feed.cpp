@@ -124,6 +124,7 @@ struct IncidentFeed::Answer {
     client::IncidentCounts counts;
     std::optional<client::OnCallNow> onCallNow;
     std::optional<client::MobileSetup> setup;
+    std::optional<QList<IncidentSummary>> live; // the home snapshot's active incidents, when it answered
 };
 
 QCoro::Task<RefreshAnswer> IncidentFeed::fetch() {
@@ -158,6 +159,8 @@ QCoro::Task<RefreshAnswer> IncidentFeed::fetch() {
         if (homeIsFeed)
             failure = std::current_exception();
     }
+    if (home)
+        answer.live = home->incidents;
     if (homeIsFeed && home) {
         answer.incidents = std::move(home->incidents);
         answer.counts = home->counts;
@@ -200,9 +203,12 @@ QCoro::Task<RefreshAnswer> IncidentFeed::fetch() {
     }
 
     out.apply = [this, alive, answer] {
-        if (alive())
-            apply(answer.counts, answer.onCallNow.value_or(defaultOnCallNow()),
-                  answer.setup.value_or(client::MobileSetup{}), answer.incidents);
+        if (!alive())
+            return;
+        apply(answer.counts, answer.onCallNow.value_or(defaultOnCallNow()),
+              answer.setup.value_or(client::MobileSetup{}), answer.incidents);
+        if (answer.live)
+            emit activeIncidentsRead(*answer.live);
     };
     out.after = [this, alive, owner, incidents = answer.incidents]() -> QCoro::Task<> {
         if (!alive() || !owner)

@@ -100,6 +100,9 @@ signals:
     void setupChanged();
     // After every change of the rows (a refresh, the offline copy, a reset).
     void incidentsReplaced();
+    // A refresh read every active incident of the workspace from the service (the home snapshot,
+    // whatever the filters); never for the offline copy.
+    void activeIncidentsRead(const QList<tollvane::client::IncidentSummary>& incidents);
 
 private:
     struct Answer;

@@ -1,5 +1,7 @@
 #include "link_router.h"
 
+#include <client_errors.h>
+
 #include "deep_links.h"
 #include "incident_feed.h"
 #include "incident_selection.h"
@@ -188,15 +190,19 @@ QCoro::Task<> LinkRouter::handleNotificationResponse(QString actionId, QJsonObje
     const Alive alive = m_lifetime.alive();
     const std::optional<QString> link = deepLinkFromNotificationResponse(data);
     const auto action = parseNotificationAction(actionId, link);
+    QString why;
     if (action && m_session.signedIn() && !m_session.readOnly()) {
         const quint64 scope = m_session.scope();
+        const bool acknowledge = action->type == NotificationIncidentAction::Type::Acknowledge;
         bool done = false;
         try {
-            if (action->type == NotificationIncidentAction::Type::Acknowledge)
+            if (acknowledge)
                 co_await m_client.acknowledgeIncident(action->kind, action->id);
             else
                 co_await m_client.snoozeIncident(action->kind, action->id, action->minutes);
             done = true;
+        } catch (const client::ClientError& error) {
+            why = error.message();
         } catch (...) {
         }
         if (!alive() || scope != m_session.scope())
@@ -205,9 +211,15 @@ QCoro::Task<> LinkRouter::handleNotificationResponse(QString actionId, QJsonObje
             co_await m_refresh.refresh();
             co_return;
         }
+        why = notificationActionFailureText(acknowledge, why);
     }
-    if (alive() && link)
-        handleIncomingLink(*link);
+    if (!alive() || !link)
+        co_return;
+    handleIncomingLink(*link);
+    // The incident opens in its place, with the reason the action did not happen.
+    if (!why.isEmpty())
+        setNotice(why);
+    emit openedFromNotification();
 }
 
 } // namespace tollvane::core

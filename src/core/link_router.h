@@ -79,6 +79,8 @@ signals:
     void pendingDeepLinkChanged();
     void noticeChanged();
     void awaitingIncidentChanged();
+    // A notification response opened its incident (the window should come to the front).
+    void openedFromNotification();
 
 private:
     void setPending(std::optional<PendingDeepLink> link);

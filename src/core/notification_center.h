@@ -14,11 +14,16 @@ struct NotificationAction {
 
 struct NotificationRequest {
     QString title;
-    QString body;
+    QString body; // plain text; each platform shows it as such (escaped where the server reads markup)
     QList<NotificationAction> actions;
     bool hasDefaultAction = true; // clicking the notification itself
-    QString tag;                  // caller's own data, echoed in responses
+    QString tag;                  // caller's own data, echoed in responses; one shown notification per tag
+    bool critical = false;        // critical urgency (stays until dismissed) with a sound
 };
+
+// `text` with the markup characters a notification body may interpret (&, <, >, ") escaped,
+// so a body built from outside text always shows as that text.
+QString notificationBodyText(const QString& text);
 
 // System notifications. Implementations show what the platform supports and silently do nothing
 // when no notification service answers.
@@ -30,7 +35,10 @@ public:
 
     // "granted", "denied" or "default", as a page's notification permission reads.
     virtual QString permission() const = 0;
+    // A second request with the tag of one still shown replaces it.
     virtual void show(const NotificationRequest& request) = 0;
+    // Takes the notification shown with this tag away; nothing when there is none.
+    virtual void withdraw(const QString& tag) { Q_UNUSED(tag); }
 
 signals:
     // actionKey is empty for the default action (a click on the notification).

@@ -167,6 +167,13 @@ std::optional<NotificationIncidentAction> parseNotificationAction(const QString&
     return action;
 }
 
+QString notificationActionFailureText(bool acknowledge, const QString& reason) {
+    const QString text = reason.trimmed().isEmpty() ? QStringLiteral("Action failed.") : reason.trimmed();
+    return (acknowledge ? QStringLiteral("Could not acknowledge from the alert: %1")
+                        : QStringLiteral("Could not snooze from the alert: %1"))
+        .arg(text);
+}
+
 std::optional<QString> deepLinkFromNotificationResponse(const QJsonObject& data) {
     const QJsonValue value = data.value(QStringLiteral("deepLink"));
     if (!value.isString())

@@ -116,6 +116,10 @@ std::optional<NotificationIncidentAction> parseNotificationAction(const QString&
 // The trimmed `deepLink` member of the notification's data when it is a non-empty text.
 std::optional<QString> deepLinkFromNotificationResponse(const QJsonObject& data);
 
+// Why an action chosen on a desktop alert did not happen: "Could not acknowledge from the alert:
+// {reason}" (or snooze), the reason being the failure's message or "Action failed.".
+QString notificationActionFailureText(bool acknowledge, const QString& reason);
+
 // The text a screen shows after a test push.
 QString testPushResultText(const client::TestPushResult& result);
 

@@ -1,5 +1,6 @@
 #include "application_badge_host.h"
 #include "status_notifier_item.h"
+#include "tray_menu.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -37,29 +38,56 @@ private:
     int m_count = -1;
 };
 
-// The tray icon where the desktop has a tray, and the launcher entry's count where one is offered.
-class DesktopBadge final : public core::ApplicationBadge {
+// The tray icon where the desktop has a tray, with its menu, and the launcher entry's count where
+// one is offered.
+class DesktopBadge final : public DesktopTray {
 public:
-    DesktopBadge(const QString& desktopFileId, std::function<void()> activate)
-        : m_launcher(desktopFileId)
+    DesktopBadge(const QString& desktopFileId, TrayHooks hooks)
+        : m_hooks(std::move(hooks))
+        , m_launcher(desktopFileId)
+        , m_menu(QDBusConnection::sessionBus())
         , m_tray(QDBusConnection::sessionBus(), desktopFileId,
-                 QStringLiteral(":/assets/app-icons/128x128.png"), std::move(activate)) {}
+                 QStringLiteral(":/assets/app-icons/128x128.png"), m_hooks.open, nullptr,
+                 m_menu.registered() ? QString::fromLatin1(TrayMenu::PATH) : QString()) {
+        updateMenu();
+    }
 
     void setBadgeCount(int count) override {
         m_tray.setCount(count);
         m_launcher.setBadgeCount(count);
     }
 
+    void setPauseText(const QString& text) override {
+        const bool changed = text.isEmpty() != m_pauseText.isEmpty();
+        m_pauseText = text;
+        m_tray.setPauseText(text);
+        if (changed)
+            updateMenu();
+    }
+
+    bool trayShown() const override { return m_tray.hosted(); }
+
 private:
+    void updateMenu() {
+        const QStringList labels = trayMenuLabels(!m_pauseText.isEmpty());
+        const std::function<void()> actions[] = {m_hooks.open, m_hooks.togglePause, {}, m_hooks.quit};
+        QList<TrayMenuEntry> entries;
+        for (int i = 0; i < labels.size(); ++i)
+            entries.append(TrayMenuEntry{i + 1, labels.at(i), actions[i]});
+        m_menu.setEntries(entries);
+    }
+
+    TrayHooks m_hooks;
+    QString m_pauseText;
     LauncherEntryBadge m_launcher;
+    TrayMenu m_menu;
     StatusNotifierItem m_tray;
 };
 
 } // namespace
 
-std::unique_ptr<core::ApplicationBadge> createApplicationBadge(const QString& desktopFileId,
-                                                               std::function<void()> activate) {
-    return std::make_unique<DesktopBadge>(desktopFileId, std::move(activate));
+std::unique_ptr<DesktopTray> createApplicationBadge(const QString& desktopFileId, TrayHooks hooks) {
+    return std::make_unique<DesktopBadge>(desktopFileId, std::move(hooks));
 }
 
 } // namespace tollvane::host

@@ -8,12 +8,14 @@
 #include "feature_modules.h"
 #include "key_value_store.h"
 #include "lifetime.h"
+#include "login_item_host.h"
 #include "platform.h"
 #include "second_start.h"
 #include "sign_in_links.h"
 #include "single_instance.h"
 #include "theme_controller.h"
 #include "ui_setup.h"
+#include "window_placement.h"
 
 #include <tollvane/build_settings.h>
 
@@ -22,6 +24,7 @@
 #include "development_api_url.h"
 #endif
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QIcon>
@@ -48,17 +51,98 @@ namespace {
 
 constexpr char SHELL_FAILED[] = "error while running Tollvane desktop application";
 
-void placeMainWindow(QQuickWindow* window, const AppConfig& config) {
-    window->setTitle(config.mainWindowTitle);
-    window->setMinimumSize(config.mainWindowMinimumSize);
-    window->resize(config.mainWindowSize);
-    if (QScreen* screen = window->screen()) {
-        const QRect available = screen->availableGeometry();
-        QRect frame(QPoint(), config.mainWindowSize);
-        frame.moveCenter(available.center());
-        window->setPosition(frame.topLeft());
+QCoro::Task<> readSavedPlacement(core::KeyValueStore* store, std::shared_ptr<std::optional<QString>> out) {
+    try {
+        *out = co_await store->getItem(QString::fromLatin1(WINDOW_PLACEMENT_KEY));
+    } catch (...) {
+        // Unreadable: the first-start placement.
     }
 }
+
+// The window as the last run left it when a screen still shows it; otherwise centred at the
+// configured size (the first start).
+void placeMainWindow(QQuickWindow* window, const AppConfig& config, const std::optional<QString>& saved) {
+    window->setTitle(config.mainWindowTitle);
+    window->setMinimumSize(config.mainWindowMinimumSize);
+    QList<QRect> screens;
+    for (QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    QScreen* primary = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QRect primaryArea = primary ? primary->availableGeometry() : QRect(QPoint(), config.mainWindowSize);
+    const WindowPlacement placement =
+        placeWindow(saved ? parseWindowPlacement(*saved) : std::nullopt, screens, primaryArea,
+                    config.mainWindowSize, config.mainWindowMinimumSize);
+    window->resize(placement.geometry.size());
+    window->setPosition(placement.geometry.topLeft());
+    if (placement.maximized)
+        window->setWindowStates(Qt::WindowMaximized);
+}
+
+// Keeps the window's placement for the next run (its normal geometry, also while maximised), and
+// hides it instead of closing while the program is to keep running in the notification area and a
+// tray shows the icon to bring it back.
+class MainWindowKeeper final : public QObject {
+public:
+    MainWindowKeeper(QQuickWindow* window, core::KeyValueStore& store, core::DesktopPreferences& desktop,
+                     DesktopTray& tray)
+        : QObject(window)
+        , m_window(window)
+        , m_store(store)
+        , m_desktop(desktop)
+        , m_tray(tray)
+        , m_normal(window->geometry()) {
+        window->installEventFilter(this);
+        const auto track = [this] {
+            if (m_window->visibility() == QWindow::Windowed)
+                m_normal = m_window->geometry();
+        };
+        connect(window, &QWindow::xChanged, this, track);
+        connect(window, &QWindow::yChanged, this, track);
+        connect(window, &QWindow::widthChanged, this, track);
+        connect(window, &QWindow::heightChanged, this, track);
+        connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindowKeeper::save);
+    }
+
+    void save() {
+        if (!m_window)
+            return;
+        const WindowPlacement placement{m_normal, m_window->visibility() == QWindow::Maximized ||
+                                                      (m_window->windowStates() & Qt::WindowMaximized)};
+        const QString text = windowPlacementText(placement);
+        if (text == m_saved)
+            return;
+        m_saved = text;
+        core::runDetached(writePlacement(&m_store, text));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Close) {
+            save();
+            if (m_desktop.keepRunningInTray() && m_tray.trayShown()) {
+                event->ignore();
+                m_window->hide();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static QCoro::Task<> writePlacement(core::KeyValueStore* store, QString text) {
+        try {
+            co_await store->setItem(QString::fromLatin1(WINDOW_PLACEMENT_KEY), text);
+        } catch (...) {
+        }
+    }
+
+    QPointer<QQuickWindow> m_window;
+    core::KeyValueStore& m_store;
+    core::DesktopPreferences& m_desktop;
+    DesktopTray& m_tray;
+    QRect m_normal;
+    QString m_saved;
+};
 
 } // namespace
 
@@ -105,20 +189,42 @@ int run(int argc, char** argv) {
     ui::ThemeController::setInstance(&theme);
     theme.load();
 
-    // The application context: QML sees it as AppContext. A click on the tray icon brings the
-    // main window forward.
+    // Where the window was last time (read before the window is placed).
+    auto savedPlacement = std::make_shared<std::optional<QString>>();
+    core::runDetached(readSavedPlacement(&core::getAppAsyncStorage(), savedPlacement));
+
+    // The application context: QML sees it as AppContext. A click on the tray icon (or "Open
+    // Tollvane" in its menu) brings the main window forward; its menu also pauses alerts and quits.
     QPointer<QQuickWindow> mainWindow;
-    const auto badge = createApplicationBadge(QString::fromUtf8(build::identifier),
-                                              [&mainWindow] { restoreAndFocus(mainWindow); });
+    core::AppContext* rootPointer = nullptr;
+    TrayHooks trayHooks;
+    trayHooks.open = [&mainWindow] { restoreAndFocus(mainWindow); };
+    trayHooks.togglePause = [&rootPointer] {
+        if (!rootPointer)
+            return;
+        if (rootPointer->desktop()->paused())
+            rootPointer->desktop()->resume();
+        else
+            rootPointer->desktop()->pauseForAnHour();
+    };
+    trayHooks.quit = [] { QCoreApplication::quit(); };
+    const auto badge = createApplicationBadge(QString::fromUtf8(build::identifier), trayHooks);
+    const auto loginItem = createLoginItem(QString::fromUtf8(build::identifier));
     core::AppContextOptions rootOptions;
 #ifdef TOLLVANE_DEVELOPMENT_BUILD
     rootOptions.apiBaseUrl = developmentApiBaseUrl();
 #endif
     core::AppContext root{rootOptions};
     core::AppContext::setInstance(&root);
+    rootPointer = &root;
     registerFeatureModules();
     root.attachNotifications(notifications.get());
     root.setBadge(badge.get());
+    root.setLoginItem(loginItem.get());
+    QObject::connect(root.desktop(), &core::DesktopPreferences::pausedChanged, &root,
+                     [&root, tray = badge.get()] { tray->setPauseText(root.desktop()->pauseText()); });
+    QObject::connect(&root, &core::AppContext::windowRequested, &root,
+                     [&mainWindow] { restoreAndFocus(mainWindow); });
 
     QQmlApplicationEngine engine;
     ui::prepareEngine(engine);
@@ -146,7 +252,8 @@ int run(int argc, char** argv) {
         }
     }
 
-    placeMainWindow(window, config);
+    placeMainWindow(window, config, *savedPlacement);
+    new MainWindowKeeper(window, core::getAppAsyncStorage(), *root.desktop(), *badge);
     window->show();
     window->requestActivate();
 
@@ -168,6 +275,7 @@ int run(int argc, char** argv) {
         Qt::SingleShotConnection);
 
     const int status = app.exec();
+    rootPointer = nullptr;
     return status;
 }
 

@@ -8,8 +8,10 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QHash>
 #include <QProcess>
+#include <QSet>
 
 namespace tollvane::host {
 
@@ -56,19 +58,48 @@ public:
             for (const auto& action : request.actions)
                 actions << action.key << action.label;
         }
+        QVariantMap hints;
+        hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(request.critical ? 2 : 1)));
+        hints.insert(QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName());
+        if (request.critical)
+            hints.insert(QStringLiteral("sound-name"), QStringLiteral("alarm-clock-elapsed"));
+        const QString tag = request.tag;
+        const uint replaces = tag.isEmpty() ? 0 : m_tags.key(tag, 0);
+        m_withdrawn.remove(tag);
         auto message = QDBusMessage::createMethodCall(NOTIFY_SERVICE, NOTIFY_PATH, NOTIFY_SERVICE,
                                                       QStringLiteral("Notify"));
-        message << QStringLiteral("Tollvane") << uint(0) << QStringLiteral("tollvane") << request.title
-                << request.body << actions << QVariantMap{} << int(-1);
+        // Servers may read the body as markup: it is sent escaped, so it always shows as the text it is.
+        message << QStringLiteral("Tollvane") << replaces << QStringLiteral("tollvane") << request.title
+                << core::notificationBodyText(request.body) << actions << hints << int(-1);
         auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
-        const QString tag = request.tag;
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
                 [this, tag](QDBusPendingCallWatcher* call) {
                     QDBusPendingReply<uint> reply = *call;
-                    if (!reply.isError())
-                        m_tags.insert(reply.value(), tag);
                     call->deleteLater();
+                    if (reply.isError())
+                        return;
+                    m_tags.insert(reply.value(), tag);
+                    // Withdrawn while the server was still answering.
+                    if (!tag.isEmpty() && m_withdrawn.remove(tag))
+                        withdraw(tag);
                 });
+    }
+
+    void withdraw(const QString& tag) override {
+        if (!m_bus.isConnected() || tag.isEmpty())
+            return;
+        const QList<uint> ids = m_tags.keys(tag);
+        if (ids.isEmpty()) {
+            m_withdrawn.insert(tag);
+            return;
+        }
+        for (const uint id : ids) {
+            m_tags.remove(id);
+            auto message = QDBusMessage::createMethodCall(NOTIFY_SERVICE, NOTIFY_PATH, NOTIFY_SERVICE,
+                                                          QStringLiteral("CloseNotification"));
+            message << id;
+            m_bus.asyncCall(message);
+        }
     }
 
 private slots:
@@ -84,6 +115,7 @@ private:
     QDBusConnection m_bus;
     bool m_supportsActions = false;
     QHash<uint, QString> m_tags;
+    QSet<QString> m_withdrawn; // tags withdrawn before their Notify was answered
 };
 
 class PortalAppearance final : public ui::SystemAppearance {

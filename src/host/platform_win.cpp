@@ -4,6 +4,10 @@
 
 #include "win32_appearance.h"
 
+#ifdef TOLLVANE_WINDOWS_TOASTS
+#include "toast_notification_center.h"
+#endif
+
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QIcon>
@@ -28,6 +32,7 @@ public:
     void show(const core::NotificationRequest& request) override {
         if (!m_icon)
             return;
+        // A balloon has no buttons: only the notification itself answers (the default action).
         m_lastTag = request.tag;
         m_icon->show();
         m_icon->showMessage(request.title, request.body, QSystemTrayIcon::Information);
@@ -66,7 +71,12 @@ private:
 } // namespace
 
 std::unique_ptr<core::NotificationCenter> createNotificationCenter(QObject* parent) {
+#ifdef TOLLVANE_WINDOWS_TOASTS
+    // Toasts with the alert's buttons; the notification-area balloon (no buttons) elsewhere.
+    return createToastNotificationCenter(parent, QCoreApplication::applicationName());
+#else
     return std::make_unique<WindowsNotificationCenter>(parent);
+#endif
 }
 
 std::unique_ptr<ui::SystemAppearance> createSystemAppearance(QObject* parent) {

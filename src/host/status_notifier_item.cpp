@@ -100,21 +100,15 @@ QImage badgedIcon(const QImage& base, int count, int size) {
     return image;
 }
 
-QString attentionText(int count) {
-    if (count <= 0)
-        return QStringLiteral("No incidents need attention");
-    if (count == 1)
-        return QStringLiteral("1 incident needs attention");
-    return QStringLiteral("%1 incidents need attention").arg(count);
-}
-
 StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, const QString& id, const QString& iconPath,
-                                       std::function<void()> activate, QObject* parent)
+                                       std::function<void()> activate, QObject* parent,
+                                       const QString& menuPath)
     : QObject(parent)
     , m_bus(std::move(bus))
     , m_id(id)
     , m_iconPath(iconPath)
-    , m_activate(std::move(activate)) {
+    , m_activate(std::move(activate))
+    , m_menuPath(menuPath) {
     registerTrayTypes();
     if (!m_bus.isConnected())
         return;
@@ -167,6 +161,20 @@ void StatusNotifierItem::setCount(int count) {
         emit NewStatus(status());
 }
 
+void StatusNotifierItem::setPauseText(const QString& text) {
+    if (text == m_pauseText)
+        return;
+    m_pauseText = text;
+    if (m_registered)
+        emit NewToolTip();
+}
+
+bool StatusNotifierItem::hosted() const {
+    if (!m_registered || !m_bus.interface())
+        return false;
+    return m_bus.interface()->isServiceRegistered(WATCHER_SERVICE).value();
+}
+
 QString StatusNotifierItem::status() const {
     return m_count > 0 ? QStringLiteral("NeedsAttention") : QStringLiteral("Active");
 }
@@ -184,7 +192,7 @@ TrayPixmapList StatusNotifierItem::iconPixmap() const {
 }
 
 TrayToolTip StatusNotifierItem::toolTip() const {
-    return TrayToolTip{QString(), {}, title(), attentionText(m_count)};
+    return TrayToolTip{QString(), {}, title(), trayToolTipText(TrayStatus{m_count, m_pauseText})};
 }
 
 void StatusNotifierItem::Activate(int, int) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tray_text.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
@@ -41,9 +43,6 @@ TrayPixmap trayPixmap(const QImage& image);
 // the plain icon when the count is 0 or less.
 QImage badgedIcon(const QImage& base, int count, int size);
 
-// The tooltip's line under the title.
-QString attentionText(int count);
-
 // The tray icon as a StatusNotifierItem on the session bus: the application icon with the count as
 // a badge, and a tooltip naming the count. It registers with the StatusNotifierWatcher when one
 // runs and again whenever one appears; without a watcher there is no tray and nothing fails.
@@ -67,12 +66,17 @@ class StatusNotifierItem : public QObject {
 public:
     // `activate` raises and focuses the main window; it runs for a primary or secondary click. The
     // icon file is read when a tray first asks for the picture.
+    // `menuPath` names the menu object on the same bus (com.canonical.dbusmenu); empty for none.
     StatusNotifierItem(QDBusConnection bus, const QString& id, const QString& iconPath,
-                       std::function<void()> activate, QObject* parent = nullptr);
+                       std::function<void()> activate, QObject* parent = nullptr,
+                       const QString& menuPath = QString());
     ~StatusNotifierItem() override;
 
     void setCount(int count);
     int count() const { return m_count; }
+    void setPauseText(const QString& text);
+    // A tray host shows the item now (the watcher is on the bus).
+    bool hosted() const;
     QString serviceName() const { return m_serviceName; }
 
     QString category() const { return QStringLiteral("ApplicationStatus"); }
@@ -84,7 +88,9 @@ public:
     TrayPixmapList iconPixmap() const;
     TrayToolTip toolTip() const;
     bool itemIsMenu() const { return false; }
-    QDBusObjectPath menu() const { return QDBusObjectPath(QStringLiteral("/NO_DBUSMENU")); }
+    QDBusObjectPath menu() const {
+        return QDBusObjectPath(m_menuPath.isEmpty() ? QStringLiteral("/NO_DBUSMENU") : m_menuPath);
+    }
 
 public slots:
     void Activate(int x, int y);
@@ -113,6 +119,8 @@ private:
     QString m_serviceName;
     bool m_registered = false;
     int m_count = 0;
+    QString m_pauseText;
+    QString m_menuPath;
 };
 
 } // namespace tollvane::host

@@ -50,7 +50,8 @@ Item {
             font.pixelSize: Tokens.fontBody
             padding: 12
             implicitHeight: Math.max(Tokens.minTouch, contentHeight + 24)
-            Accessible.name: field.label.length > 0 ? field.label : (field.inputId.length > 0 ? field.inputId : placeholderText)
+            // What a person reads: the label, else the placeholder; the automation id only as a last resort.
+            Accessible.name: field.label.length > 0 ? field.label : (placeholderText.length > 0 ? placeholderText : field.inputId)
             onAccepted: field.accepted()
             background: Rectangle {
                 radius: 10
@@ -73,7 +74,7 @@ Item {
             wrapMode: TextEdit.Wrap
             padding: 12
             implicitHeight: Math.max(88, contentHeight + 24)
-            Accessible.name: field.label.length > 0 ? field.label : field.inputId
+            Accessible.name: field.label.length > 0 ? field.label : (placeholderText.length > 0 ? placeholderText : field.inputId)
             background: Rectangle {
                 radius: 10
                 color: Theme.colors.surfaceElevated

@@ -14,6 +14,8 @@ AbstractButton {
     property bool pressable: false
     property bool destructive: false
     property bool isLast: false
+    // A long title that must be read whole wraps instead of being cut off on a narrow window.
+    property bool wrapTitle: false
     property string badge
     property Component trailing: null
     signal press()
@@ -73,7 +75,8 @@ AbstractButton {
                 color: control.destructive ? Theme.colors.danger : Theme.colors.textPrimary
                 font.pixelSize: Tokens.fontSubtitle
                 font.weight: Font.DemiBold
-                elide: Text.ElideRight
+                wrapMode: control.wrapTitle ? Text.Wrap : Text.NoWrap
+                elide: control.wrapTitle ? Text.ElideNone : Text.ElideRight
             }
             Text {
                 Layout.fillWidth: true

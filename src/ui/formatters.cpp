@@ -1,5 +1,7 @@
 #include "formatters.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace tollvane::ui {
@@ -73,6 +75,28 @@ QString formatStatValue(const QVariant& value, const QLocale& locale) {
     default:
         return value.toString();
     }
+}
+
+QString incidentAccessibleLine(const QString& severity, const QString& status, const QString& title,
+                               const QString& service, const QString& startedAt, const QDateTime& now) {
+    const auto word = [](const QString& text) {
+        const QString trimmed = text.trimmed();
+        if (trimmed.size() == 2 && trimmed.at(0).toUpper() == QLatin1Char('P'))
+            return trimmed.toUpper();
+        return trimmed.left(1).toUpper() + trimmed.mid(1).toLower();
+    };
+    QStringList head;
+    if (!severity.trimmed().isEmpty())
+        head.append(word(severity));
+    if (!status.trimmed().isEmpty())
+        head.append(status.trimmed().toLower());
+    QStringList parts{title.trimmed()};
+    if (!service.trimmed().isEmpty())
+        parts.append(service.trimmed());
+    if (!startedAt.trimmed().isEmpty())
+        parts.append(formatRelativeTime(startedAt, now));
+    const QString line = parts.join(QStringLiteral(", "));
+    return head.isEmpty() ? line : head.join(QStringLiteral(", ")) + QStringLiteral(": ") + line;
 }
 
 } // namespace tollvane::ui

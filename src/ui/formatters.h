@@ -23,6 +23,12 @@ bool isStatTileAccented(const QString& tone, const QVariant& value);
 // Numbers with the locale's digit grouping; texts as they are.
 QString formatStatValue(const QVariant& value, const QLocale& locale = QLocale());
 
+// An incident list row as a screen reader reads it, in one line: "Critical, firing: {title},
+// {service}, {age}" (severity and status as words; an empty service is left out).
+QString incidentAccessibleLine(const QString& severity, const QString& status, const QString& title,
+                               const QString& service, const QString& startedAt,
+                               const QDateTime& now = QDateTime::currentDateTimeUtc());
+
 class Format : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -35,6 +41,10 @@ public:
         return isStatTileAccented(tone, value);
     }
     Q_INVOKABLE QString statValue(const QVariant& value) const { return formatStatValue(value); }
+    Q_INVOKABLE QString incidentLine(const QString& severity, const QString& status, const QString& title,
+                                     const QString& service, const QString& startedAt) const {
+        return incidentAccessibleLine(severity, status, title, service, startedAt);
+    }
 };
 
 } // namespace tollvane::ui

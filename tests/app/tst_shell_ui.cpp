@@ -152,6 +152,30 @@ private slots:
         QCOMPARE(m_root->navigation()->currentRoute("You"), QStringLiteral("Settings"));
     }
 
+    // F1 and Ctrl+/ show the shortcuts of the screen in front and of the window; Esc closes them.
+    void shortcutsSheet() {
+        click("tab-Incidents");
+        QVERIFY(waitFor("incident-inbox-screen"));
+        QTRY_VERIFY(!find("stack-Incidents")->property("busy").toBool());
+        QTest::keyClick(m_window, Qt::Key_F1);
+        QVERIFY(waitFor("shortcuts-sheet"));
+        QVERIFY(waitFor("shortcuts-screen")); // the inbox has shortcuts of its own
+        QVERIFY(find("shortcuts-window"));
+        shoot("shortcuts-sheet");
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!find("shortcuts-sheet"));
+        QCOMPARE(m_root->navigation()->currentRoute("Incidents"),
+                 QStringLiteral("Inbox")); // nothing else closed
+
+        QVERIFY(m_root->navigation()->navigate("Home"));
+        QVERIFY(waitFor("home-screen"));
+        QTest::keyClick(m_window, Qt::Key_Slash, Qt::ControlModifier);
+        QVERIFY(waitFor("shortcuts-sheet"));
+        QVERIFY(!find("shortcuts-screen")); // home has none of its own
+        click("btn-shortcuts-close");
+        QTRY_VERIFY(!find("shortcuts-sheet"));
+    }
+
     void linkToAnIncidentNotYetInTheFeed() {
         click("tab-Incidents");
         QVERIFY(waitFor("incident-inbox-screen"));

@@ -3,6 +3,7 @@
 // entry's Update signal carries the count.
 #include "application_badge_host.h"
 #include "status_notifier_item.h"
+#include "tray_menu.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -179,6 +180,86 @@ private slots:
 
         badge.reset();
         QTRY_VERIFY(!host.interface()->isServiceRegistered(item).value());
+    }
+
+    // The tray menu over com.canonical.dbusmenu: its layout, its clicks, and the pause that shows in
+    // the menu and the tooltip.
+    void trayMenuOpensPausesAndQuits() {
+        registerTrayMenuTypes();
+        QDBusConnection host = peer();
+        FakeWatcher watcher(host);
+        QVERIFY(watcher.arrive());
+        int opened = 0;
+        int toggled = 0;
+        int quits = 0;
+        auto badge =
+            createApplicationBadge(QStringLiteral("app.tollvane.oncall"),
+                                   TrayHooks{[&] { ++opened; }, [&] { ++toggled; }, [&] { ++quits; }});
+        QTRY_COMPARE(watcher.registered.size(), 1);
+        const QString item = watcher.registered.first();
+        QTRY_VERIFY(badge->trayShown());
+        QCOMPARE(property(host, item, "Menu").value<QDBusObjectPath>().path(), QStringLiteral("/MenuBar"));
+
+        const auto layout = [&] {
+            auto call = QDBusMessage::createMethodCall(item, QStringLiteral("/MenuBar"),
+                                                       QStringLiteral("com.canonical.dbusmenu"),
+                                                       QStringLiteral("GetLayout"));
+            call << 0 << -1 << QStringList();
+            const QDBusMessage reply = host.call(call, QDBus::BlockWithGui, 5000);
+            DBusMenuLayoutItem root;
+            if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 2)
+                reply.arguments().at(1).value<QDBusArgument>() >> root;
+            return root;
+        };
+        const auto labels = [&] {
+            QStringList out;
+            for (const auto& child : layout().children) {
+                out.append(child.properties.value(QStringLiteral("type")).toString() ==
+                                   QLatin1String("separator")
+                               ? QStringLiteral("-")
+                               : child.properties.value(QStringLiteral("label")).toString());
+            }
+            return out;
+        };
+        const auto click = [&](const QString& label) {
+            for (const auto& child : layout().children) {
+                if (child.properties.value(QStringLiteral("label")).toString() != label)
+                    continue;
+                auto call = QDBusMessage::createMethodCall(item, QStringLiteral("/MenuBar"),
+                                                           QStringLiteral("com.canonical.dbusmenu"),
+                                                           QStringLiteral("Event"));
+                call << child.id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0))
+                     << uint(0);
+                return host.call(call, QDBus::BlockWithGui, 5000).type() == QDBusMessage::ReplyMessage;
+            }
+            return false;
+        };
+
+        QCOMPARE(labels(), QStringList({"Open Tollvane", "Pause desktop alerts for 1 hour", "-", "Quit"}));
+        QVERIFY(click(QStringLiteral("Quit")));
+        QTRY_COMPARE(quits, 1);
+        QVERIFY(click(QStringLiteral("Open Tollvane")));
+        QTRY_COMPARE(opened, 1);
+        QVERIFY(click(QStringLiteral("Pause desktop alerts for 1 hour")));
+        QTRY_COMPARE(toggled, 1);
+        QCOMPARE(quits, 1);
+
+        SignalLog menuLog;
+        QVERIFY(host.connect(item, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"),
+                             QStringLiteral("LayoutUpdated"), &menuLog, SLOT(onSignal(QDBusMessage))));
+        badge->setPauseText(QStringLiteral("Desktop alerts paused until 14:05"));
+        QTRY_COMPARE(menuLog.messages.size(), 1);
+        QCOMPARE(labels(), QStringList({"Open Tollvane", "Resume desktop alerts", "-", "Quit"}));
+        QCOMPARE(structured<TrayToolTip>(property(host, item, "ToolTip")).text,
+                 QStringLiteral("No incidents need attention\nDesktop alerts paused until 14:05"));
+        QVERIFY(click(QStringLiteral("Resume desktop alerts")));
+        QTRY_COMPARE(toggled, 2);
+
+        badge->setPauseText(QString());
+        QTRY_COMPARE(menuLog.messages.size(), 2);
+        QCOMPARE(labels().at(1), QStringLiteral("Pause desktop alerts for 1 hour"));
+        QCOMPARE(structured<TrayToolTip>(property(host, item, "ToolTip")).text,
+                 QStringLiteral("No incidents need attention"));
     }
 
     void trayRegistersWhenAWatcherAppears() {

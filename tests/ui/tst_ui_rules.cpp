@@ -148,6 +148,30 @@ private slots:
         QCOMPARE(formatRelativeTime(iso, now), expected);
     }
 
+    // A list row reads as one line for a screen reader.
+    void incidentLine_data() {
+        QTest::addColumn<QStringList>("fields"); // severity, status, title, service, startedAt
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("critical firing")
+            << QStringList{"critical", "firing", "Checkout API is down", "checkout", "2026-03-01T11:55:00Z"}
+            << "Critical, firing: Checkout API is down, checkout, 5m ago";
+        QTest::newRow("declared P1") << QStringList{"p1", "investigating", "Payments outage", "payments",
+                                                    "2026-03-01T10:00:00Z"}
+                                     << "P1, investigating: Payments outage, payments, 2h ago";
+        QTest::newRow("no service") << QStringList{"warning", "acknowledged", "Disk filling", "",
+                                                   "2026-03-01T11:59:30Z"}
+                                    << "Warning, acknowledged: Disk filling, 30s ago";
+    }
+
+    void incidentLine() {
+        QFETCH(QStringList, fields);
+        QFETCH(QString, expected);
+        const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-01T12:00:00Z"), Qt::ISODate);
+        QCOMPARE(
+            incidentAccessibleLine(fields.at(0), fields.at(1), fields.at(2), fields.at(3), fields.at(4), now),
+            expected);
+    }
+
     void clockTime() {
         const QLocale english(QLocale::English, QLocale::UnitedStates);
         QCOMPARE(formatClockTime(QStringLiteral("2026-01-05T09:03:41Z"), english),

@@ -95,6 +95,11 @@ DrillDownScaffold {
         onRevokeRequested: deviceId => screen.ask(settings.revokeDevicePrompt(deviceId), "revoke", deviceId)
     }
 
+    SettingsComputerSection {
+        Layout.fillWidth: true
+        desktop: settings.desktop
+    }
+
     SettingsSecuritySection {
         Layout.fillWidth: true
         controller: settings

@@ -25,6 +25,10 @@ const char BIOMETRIC_KEY[] = "biometric";
 
 } // namespace
 
+core::DesktopPreferences* SettingsController::desktop() const {
+    return m_root ? m_root->desktop() : nullptr;
+}
+
 SettingsController::SettingsController(QObject* parent)
     : SettingsController(core::AppContext::instance(), parent) {}
 

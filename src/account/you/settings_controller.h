@@ -3,6 +3,7 @@
 #include "you_rules.h"
 
 #include <action_runner.h>
+#include <desktop_preferences.h>
 #include <lifetime.h>
 #include <row_list_model.h>
 
@@ -70,6 +71,8 @@ class SettingsController : public QObject {
     Q_PROPERTY(tollvane::ui::RowListModel* helpLinks READ helpLinks CONSTANT FINAL)
     Q_PROPERTY(QString accountDataTitle READ accountDataTitle CONSTANT FINAL)
     Q_PROPERTY(QString accountDataSubtitle READ accountDataSubtitle CONSTANT FINAL)
+    // This computer's own settings ("This computer"): read and set on the context's part.
+    Q_PROPERTY(tollvane::core::DesktopPreferences* desktop READ desktop CONSTANT FINAL)
 
 public:
     // Follows AppContext::instance().
@@ -116,6 +119,7 @@ public:
     QString lockNowSubtitle() const { return m_biometric.lockNowSubtitle; }
 
     ui::RowListModel* helpLinks() { return &m_helpLinks; }
+    core::DesktopPreferences* desktop() const;
     static QString accountDataTitle() { return QString::fromLatin1(ACCOUNT_DATA_TITLE); }
     static QString accountDataSubtitle() { return QString::fromLatin1(ACCOUNT_DATA_SUBTITLE); }
 

@@ -29,8 +29,8 @@ AbstractButton {
     padding: 14
     implicitHeight: content.implicitHeight + topPadding + bottomPadding
     Accessible.role: Accessible.Button
-    Accessible.name: title
-    Accessible.description: severity + ", " + status + ", " + service
+    // One line: "Critical, firing: {title}, {service}, {age}".
+    Accessible.name: Format.incidentLine(severity, status, title, service, startedAt)
     Accessible.selected: selected
     Accessible.onPressAction: row.clicked()
 
@@ -99,6 +99,7 @@ AbstractButton {
                 objectName: "btn-quick-ack-" + row.incidentId
                 visible: row.canAcknowledge && !row.readOnly
                 label: "Ack"
+                Accessible.name: "Acknowledge " + row.title
                 implicitHeight: 30
                 leftPadding: 14
                 rightPadding: 14

@@ -12,6 +12,7 @@
 #include <app_context.h>
 #include <external_url.h>
 #include <key_value_store.h>
+#include <login_item.h>
 #include <secure_store.h>
 #include <stored_session.h>
 #include <theme_controller.h>
@@ -304,6 +305,43 @@ private slots:
     }
 
     // Each drill-down of the account opens from its hub row, shows its data and goes back.
+    // "This computer": switches that write this computer's store, the quiet hours shown only while
+    // on, and the login item followed.
+    void thisComputerSection() {
+        struct LoginItem final : core::LoginItem {
+            bool enabled = false;
+            bool isEnabled() const override { return enabled; }
+            bool setEnabled(bool value) override {
+                enabled = value;
+                return true;
+            }
+        } loginItem;
+        m_root->setLoginItem(&loginItem);
+        openHub();
+        open("you-tool-settings", "Settings", "settings-screen");
+        QVERIFY(waitFor("input-settings-desktop-alerts"));
+        QVERIFY(!find("input-settings-local-quiet-start"));
+        QVERIFY(!find("input-settings-quiet-critical"));
+
+        click("input-settings-local-quiet-hours");
+        QTRY_VERIFY(m_root->desktop()->quietHours());
+        QVERIFY(waitFor("input-settings-local-quiet-start"));
+        QVERIFY(find("input-settings-quiet-critical"));
+        click("input-settings-keep-in-tray");
+        QTRY_VERIFY(m_root->desktop()->keepRunningInTray());
+        QCOMPARE(awaitTask(m_keyValue->getItem(QString::fromLatin1(core::DESKTOP_KEEP_IN_TRAY_KEY))),
+                 std::optional<QString>(QStringLiteral("1")));
+        click("input-settings-start-at-login");
+        QTRY_VERIFY(loginItem.enabled);
+        QVERIFY(m_root->desktop()->startAtLogin());
+        shoot("settings-this-computer", {QStringLiteral("input-settings-desktop-alerts")});
+
+        click("input-settings-desktop-alerts");
+        QTRY_VERIFY(!m_root->desktop()->alertsEnabled());
+        QTRY_VERIFY(!find("input-settings-only-critical"));
+        m_root->setLoginItem(nullptr);
+    }
+
     void accountScreensOpenFromTheHub_data() {
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("route");

@@ -65,6 +65,7 @@ DrillDownScaffold {
         Repeater {
             model: controller.pages
             delegate: GroupedRow {
+                id: pageRow
                 required property int index
                 required property string key
                 required property string pageTitle
@@ -73,7 +74,13 @@ DrillDownScaffold {
                 objectName: "status-page-" + key
                 title: pageTitle
                 subtitle: pageAddress
-                badge: pageBadge
+                // The page's visibility is a label, not an alert: a neutral chip, not the red count badge.
+                trailing: Component {
+                    Chip {
+                        objectName: "status-page-badge-" + pageRow.key
+                        label: pageRow.pageBadge
+                    }
+                }
                 isLast: index === controller.pages.count - 1
             }
         }

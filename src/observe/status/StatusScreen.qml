@@ -65,7 +65,6 @@ DrillDownScaffold {
         Repeater {
             model: controller.pages
             delegate: GroupedRow {
-                id: pageRow
                 required property int index
                 required property string key
                 required property string pageTitle
@@ -74,13 +73,7 @@ DrillDownScaffold {
                 objectName: "status-page-" + key
                 title: pageTitle
                 subtitle: pageAddress
-                // The page's visibility is a label, not an alert: a neutral chip, not the red count badge.
-                trailing: Component {
-                    Chip {
-                        objectName: "status-page-badge-" + pageRow.key
-                        label: pageRow.pageBadge
-                    }
-                }
+                badge: pageBadge
                 isLast: index === controller.pages.count - 1
             }
         }

@@ -13,6 +13,7 @@
 // (afterAnimating to frameSwapped). The idle wait between frames (the platform's update timer) is
 // left out, so frames per second is what the work allows.
 
+#include "frame_timing.h"
 #include "inbox_feed_data.h"
 
 #include <app_context.h>
@@ -31,18 +32,19 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <malloc.h>
-#include <numeric>
 #include <vector>
 
 using namespace tollvane;
+using bench::findByName;
+using bench::stats;
+using bench::Stats;
+using bench::waitForFrame;
 
 namespace {
 
@@ -86,41 +88,6 @@ void processEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// Runs the event loop until the window has drawn one more frame (at most `timeoutMs`).
-bool waitForFrame(QQuickWindow* window, int timeoutMs = 5000) {
-    QEventLoop loop;
-    bool drawn = false;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
-        drawn = true;
-        loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    window->update();
-    loop.exec();
-    QObject::disconnect(connection);
-    return drawn;
-}
-
-struct Stats {
-    double mean = 0, p50 = 0, p95 = 0, max = 0;
-};
-
-Stats stats(std::vector<double> values) {
-    Stats s;
-    if (values.empty())
-        return s;
-    std::sort(values.begin(), values.end());
-    s.mean = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
-    const auto at = [&values](double q) {
-        return values.at(
-            std::min(values.size() - 1, static_cast<size_t>(q * static_cast<double>(values.size()))));
-    };
-    s.p50 = at(0.50);
-    s.p95 = at(0.95);
-    s.max = values.back();
-    return s;
-}
-
 // Wall time of `change` plus the next frame, in ms.
 double timedWithFrame(QQuickWindow* window, const std::function<void()>& change) {
     QElapsedTimer timer;
@@ -128,15 +95,6 @@ double timedWithFrame(QQuickWindow* window, const std::function<void()>& change)
     change();
     waitForFrame(window);
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-QQuickItem* findByName(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findByName(child, name))
-            return found;
-    return nullptr;
 }
 
 } // namespace
@@ -240,42 +198,20 @@ int main(int argc, char** argv) {
     printMemory("list shown");
 
     // Scrolling: one step per frame.
-    double frameStart = 0;
-    double frameWork = 0;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(
-        window, &QQuickWindow::afterAnimating, window,
-        [&] { frameStart = static_cast<double>(clock.nsecsElapsed()); }, Qt::DirectConnection);
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
-        [&] { frameWork += (static_cast<double>(clock.nsecsElapsed()) - frameStart) / 1e6; },
-        Qt::DirectConnection);
-    std::vector<double> work;
-    std::vector<double> scrollOnly;
-    work.reserve(static_cast<size_t>(frames));
     const double originY = list->property("originY").toDouble();
-    double y = list->property("contentY").toDouble();
     QElapsedTimer wall;
     wall.start();
     const double cpuStart = processCpuMs();
-    for (int f = 0; f < frames; ++f) {
-        y += step;
-        frameWork = 0;
-        const double t0 = static_cast<double>(clock.nsecsElapsed());
-        list->setProperty("contentY", y);
-        const double moved = (static_cast<double>(clock.nsecsElapsed()) - t0) / 1e6;
-        if (!waitForFrame(window)) {
-            std::fprintf(stderr, "frame %d not drawn\n", f);
-            return 1;
-        }
-        scrollOnly.push_back(moved);
-        work.push_back(moved + frameWork);
+    const bench::ScrollFrames scrolled = bench::scrollFrames(window, list, frames, step);
+    if (!scrolled.complete) {
+        std::fprintf(stderr, "frame %zu not drawn\n", scrolled.work.size());
+        return 1;
     }
+    const double y = scrolled.lastY;
     const double wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
     const double cpuMs = processCpuMs() - cpuStart;
-    const Stats s = stats(work);
-    const Stats m = stats(scrollOnly);
+    const Stats s = stats(scrolled.work);
+    const Stats m = stats(scrolled.moved);
     int topRow = -1;
     QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, topRow), Q_ARG(qreal, 10.0),
                               Q_ARG(qreal, y + 10.0));

@@ -5,10 +5,12 @@
 //
 // Logs: memory with the screen shown; the filter per keystroke ("checkout" typed letter by letter,
 // then cleared; each change is the controller's filter plus the list's update, CPU on the GUI
-// thread, without the frame); frame work while the list scrolls --step px per frame (afterAnimating
-// to frameSwapped plus moving the list). Targets: filter under 10 ms per keystroke, 60 fps or better.
-// Metrics: the work from handing the answer (overview with 24 buckets, 500 metrics) to the
-// controller until the first frame that shows it is drawn. Target: under 16 ms.
+// thread, without the frame, and again with the frame that shows it); frame work while the list scrolls
+// --step px per frame (afterAnimating to frameSwapped plus moving the list). Targets: filter under 10 ms per
+// keystroke, 60 fps or better. Metrics: the work from handing the answer (overview with 24 buckets, 500
+// metrics) to the controller until the first frame that shows it is drawn. Target: under 16 ms.
+
+#include "frame_timing.h"
 
 #include <app_context.h>
 #include <key_value_store.h>
@@ -21,20 +23,16 @@
 #include <ui_setup.h>
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <malloc.h>
-#include <numeric>
 #include <vector>
 
 // Only the modules of the two screens.
@@ -44,6 +42,10 @@ Q_IMPORT_QML_PLUGIN(Tollvane_Observe_TelemetryPlugin)
 Q_IMPORT_QML_PLUGIN(Tollvane_Observe_MetricsPlugin)
 
 using namespace tollvane;
+using bench::findByName;
+using bench::stats;
+using bench::Stats;
+using bench::waitForFrame;
 
 namespace {
 
@@ -63,49 +65,6 @@ double threadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-bool waitForFrame(QQuickWindow* window, int timeoutMs = 5000) {
-    QEventLoop loop;
-    bool drawn = false;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
-        drawn = true;
-        loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    window->update();
-    loop.exec();
-    QObject::disconnect(connection);
-    return drawn;
-}
-
-struct Stats {
-    double mean = 0, p50 = 0, p95 = 0, max = 0;
-};
-
-Stats stats(std::vector<double> values) {
-    Stats s;
-    if (values.empty())
-        return s;
-    std::sort(values.begin(), values.end());
-    s.mean = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
-    const auto at = [&values](double q) {
-        return values.at(
-            std::min(values.size() - 1, static_cast<size_t>(q * static_cast<double>(values.size()))));
-    };
-    s.p50 = at(0.5);
-    s.p95 = at(0.95);
-    s.max = values.back();
-    return s;
-}
-
-QQuickItem* findByName(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findByName(child, name))
-            return found;
-    return nullptr;
 }
 
 QList<client::LogLine> logLines(int count) {
@@ -235,54 +194,46 @@ int main(int argc, char** argv) {
     std::printf("rss: before the screen %.1f MiB, screen empty %.1f MiB, %d lines shown %.1f MiB\n", rssStart,
                 rssEmpty, lineCount, rssShown);
 
-    // Filter per keystroke.
+    // Filter per keystroke: the controller's filter and the model's signals (CPU), and the same plus
+    // the frame that shows the result (wall time of the change plus the render loop's work).
     std::vector<double> filterMs;
+    std::vector<double> filterFrameMs;
+    std::vector<double> filterFrameCpuMs;
     const QString typed = QStringLiteral("checkout");
-    for (int round = 0; round < 5; ++round) {
-        for (int n = 1; n <= typed.size(); ++n) {
-            const double t0 = threadCpuMs();
-            logs->setQuery(typed.left(n));
-            filterMs.push_back(threadCpuMs() - t0);
-            waitForFrame(window);
-        }
+    const auto keystroke = [&](const QString& query) {
+        bench::FrameWorkMeter meter(window);
         const double t0 = threadCpuMs();
-        logs->setQuery(QString());
+        const double w0 = meter.nowMs();
+        logs->setQuery(query);
         filterMs.push_back(threadCpuMs() - t0);
+        const double changed = meter.nowMs() - w0;
         waitForFrame(window);
+        filterFrameMs.push_back(changed + meter.workMs());
+        filterFrameCpuMs.push_back(threadCpuMs() - t0);
+    };
+    for (int round = 0; round < 5; ++round) {
+        for (int n = 1; n <= typed.size(); ++n)
+            keystroke(typed.left(n));
+        keystroke(QString());
     }
     const Stats f = stats(filterMs);
+    const Stats ff = stats(filterFrameMs);
+    const Stats fc = stats(filterFrameCpuMs);
     std::printf("filter per keystroke (CPU, %zu changes): mean %.2f  p50 %.2f  p95 %.2f  max %.2f ms\n",
                 filterMs.size(), f.mean, f.p50, f.p95, f.max);
+    std::printf("filter per keystroke with its frame (work): mean %.2f  p50 %.2f  p95 %.2f  max %.2f ms\n",
+                ff.mean, ff.p50, ff.p95, ff.max);
+    std::printf(
+        "filter per keystroke with its frame (GUI thread CPU): mean %.2f  p50 %.2f  p95 %.2f  max %.2f ms\n",
+        fc.mean, fc.p50, fc.p95, fc.max);
 
     // Scrolling.
-    double frameStart = 0;
-    double frameWork = 0;
-    QElapsedTimer clock;
-    clock.start();
-    auto c1 = QObject::connect(
-        window, &QQuickWindow::afterAnimating, window,
-        [&] { frameStart = static_cast<double>(clock.nsecsElapsed()); }, Qt::DirectConnection);
-    auto c2 = QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
-        [&] { frameWork += (static_cast<double>(clock.nsecsElapsed()) - frameStart) / 1e6; },
-        Qt::DirectConnection);
-    std::vector<double> work;
-    double y = list->property("contentY").toDouble();
-    for (int i = 0; i < frames; ++i) {
-        y += step;
-        frameWork = 0;
-        const double t0 = static_cast<double>(clock.nsecsElapsed());
-        list->setProperty("contentY", y);
-        const double moved = (static_cast<double>(clock.nsecsElapsed()) - t0) / 1e6;
-        if (!waitForFrame(window)) {
-            std::fprintf(stderr, "frame %d not drawn\n", i);
-            return 1;
-        }
-        work.push_back(moved + frameWork);
+    const bench::ScrollFrames scrolled = bench::scrollFrames(window, list, frames, step);
+    if (!scrolled.complete) {
+        std::fprintf(stderr, "frame %zu not drawn\n", scrolled.work.size());
+        return 1;
     }
-    QObject::disconnect(c1);
-    QObject::disconnect(c2);
-    const Stats s = stats(work);
+    const Stats s = stats(scrolled.work);
     std::printf("scroll %d frames of %d px: frame work mean %.2f  p50 %.2f  p95 %.2f  max %.2f ms"
                 " -> %.0f fps at p95\n",
                 frames, step, s.mean, s.p50, s.p95, s.max, 1000.0 / s.p95);
@@ -330,29 +281,20 @@ int main(int argc, char** argv) {
     for (int round = 0; round < 10; ++round) {
         metrics->applyAnswer(client::OverviewSnapshot{}, {});
         waitForFrame(metricsWindow);
-        frameWork = 0;
-        auto d1 = QObject::connect(
-            metricsWindow, &QQuickWindow::afterAnimating, metricsWindow,
-            [&] { frameStart = static_cast<double>(clock.nsecsElapsed()); }, Qt::DirectConnection);
-        auto d2 = QObject::connect(
-            metricsWindow, &QQuickWindow::frameSwapped, metricsWindow,
-            [&] { frameWork += (static_cast<double>(clock.nsecsElapsed()) - frameStart) / 1e6; },
-            Qt::DirectConnection);
+        bench::FrameWorkMeter meter(metricsWindow);
         const double cpu0 = threadCpuMs();
-        const double t0 = static_cast<double>(clock.nsecsElapsed());
+        const double t0 = meter.nowMs();
         metrics->applyAnswer(snapshot, explorer);
-        const double applied = (static_cast<double>(clock.nsecsElapsed()) - t0) / 1e6;
+        const double applied = meter.nowMs() - t0;
         waitForFrame(metricsWindow);
         firstFrameCpu.push_back(threadCpuMs() - cpu0);
-        firstFrame.push_back(applied + frameWork);
-        QObject::disconnect(d1);
-        QObject::disconnect(d2);
+        firstFrame.push_back(applied + meter.workMs());
     }
     const Stats m = stats(firstFrame);
     const Stats mc = stats(firstFrameCpu);
     std::printf(
-        "metrics, %d metrics (80 shown) + 2 sparklines: answer to first frame, work mean %.2f  p50 %.2f"
-        "  max %.2f ms; GUI thread CPU mean %.2f  max %.2f ms\n",
-        metricCount, m.mean, m.p50, m.max, mc.mean, mc.max);
+        "metrics, %d metrics (80 kept) + 2 sparklines: answer to first frame, work mean %.2f  p50 %.2f"
+        "  p95 %.2f  max %.2f ms; GUI thread CPU mean %.2f  p50 %.2f  p95 %.2f  max %.2f ms\n",
+        metricCount, m.mean, m.p50, m.p95, m.max, mc.mean, mc.p50, mc.p95, mc.max);
     return 0;
 }

@@ -3,7 +3,8 @@ import QtQuick
 import Tollvane.Ui
 import QtQuick.Controls.Basic
 
-// The main action button: "primary", "danger" or "ghost".
+// The main action button: "primary", "danger", "ghost" or "warning" (tinted, for an urgent but
+// not destructive action).
 AbstractButton {
     id: control
     property string label
@@ -12,9 +13,12 @@ AbstractButton {
     property bool disabled: false
 
     readonly property bool ghost: variant === "ghost"
+    readonly property bool warning: variant === "warning"
     readonly property color fillColor: variant === "danger" ? Theme.colors.danger
+                                     : warning ? Theme.colors.tint(Theme.colors.warning, 0x24)
                                      : ghost ? Theme.colors.primaryMuted : Theme.colors.primary
     readonly property color labelColor: variant === "danger" ? "#FFFFFF"
+                                      : warning ? Theme.colors.warning
                                       : ghost ? Theme.colors.primary : Theme.colors.onPrimary
 
     enabled: !disabled && !loading
@@ -37,11 +41,11 @@ AbstractButton {
     background: Rectangle {
         radius: Tokens.radiusLg
         color: control.fillColor
-        border.width: control.ghost ? 1 : 0
-        border.color: Theme.colors.border
+        border.width: control.ghost || control.warning ? 1 : 0
+        border.color: control.warning ? Theme.colors.tint(Theme.colors.warning, 0x66) : Theme.colors.border
         Elevation {
             level: "sm"
-            visible: !control.ghost && !control.disabled
+            visible: !control.ghost && !control.warning && !control.disabled
         }
         Rectangle {
             anchors.fill: parent

@@ -1,6 +1,7 @@
 // The signed-in shell in the real window, offscreen, against the in-process sandbox: each route
 // shows its registered screen or a titled placeholder with a way back, a screen left is destroyed,
-// and a link to an incident that has not arrived waits and then says so in the inbox.
+// a link to an incident that has not arrived waits and then says so in the inbox, and an incident's
+// logs open from its detail and lead back to it.
 // With TOLLVANE_SCREENSHOT_DIR set, each step is also saved as a PNG there.
 
 #include <quick_driver.h>
@@ -174,6 +175,48 @@ private slots:
         QVERIFY(!find("shortcuts-screen")); // home has none of its own
         click("btn-shortcuts-close");
         QTRY_VERIFY(!find("shortcuts-sheet"));
+    }
+
+    void incidentDetailToLogsAndBack_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("incidentRoute"); // the Incidents route that shows the detail
+        QTest::newRow("wide window: the detail beside the inbox") << QSize(1280, 840) << "Inbox";
+        QTest::newRow("narrow window: the detail as its own screen") << QSize(720, 840) << "Detail";
+    }
+    void incidentDetailToLogsAndBack() {
+        QFETCH(QSize, size);
+        QFETCH(QString, incidentRoute);
+        m_window->resize(size);
+        click("tab-Incidents");
+        QVERIFY(waitFor("incident-inbox-screen"));
+        click("incident-row-al_1042");
+        QTRY_VERIFY_WITH_TIMEOUT(m_root->selection()->selectedDetail().has_value(), 10000);
+        QCOMPARE(m_root->selection()->selectedKey(), QStringLiteral("alert:al_1042"));
+        QTRY_COMPARE(m_root->navigation()->currentRoute("Incidents"), incidentRoute);
+        QVERIFY(waitFor("incident-detail-screen"));
+        QTRY_VERIFY(!find("stack-Incidents")->property("busy").toBool());
+
+        // Second press: the incident's logs, scoped to it, in the Incidents stack.
+        click("btn-open-logs");
+        QVERIFY(waitFor("logs-preview-screen"));
+        QCOMPARE(m_root->navigation()->currentRoute("Incidents"), QStringLiteral("Logs"));
+        QPointer<QQuickItem> logs = find("logs-preview-screen");
+        QCOMPARE(logs->property("backLabel").toString(), QStringLiteral("Incident"));
+        const client::IncidentSummary incident = *m_root->selection()->selectedIncident();
+        // Once the environment list has arrived, the scope is the incident's service and environment.
+        const QString scope = incident.service + QStringLiteral(" · ") + incident.environment;
+        QTRY_VERIFY2_WITH_TIMEOUT(quick_driver::textOf(m_window, "logs-summary").contains(scope),
+                                  qPrintable(quick_driver::textOf(m_window, "logs-summary")), 10000);
+        QVERIFY(!find(QStringLiteral("chip-logs-env-") + incident.environment)); // scoped: no picker
+        shoot("incident-logs");
+
+        // Back: the same incident, its logs screen gone.
+        QTRY_VERIFY(!find("stack-Incidents")->property("busy").toBool());
+        click("btn-back");
+        QVERIFY(waitFor("incident-detail-screen"));
+        QCOMPARE(m_root->navigation()->currentRoute("Incidents"), incidentRoute);
+        QCOMPARE(m_root->selection()->selectedKey(), QStringLiteral("alert:al_1042"));
+        QTRY_VERIFY(logs.isNull());
     }
 
     void linkToAnIncidentNotYetInTheFeed() {

@@ -3,6 +3,7 @@
 // The AI triage rules: quick prompts, the texts around an incident, what approving a recommended
 // action does, the one-line summary of a queued action and the incident picker's rows.
 
+#include <ai_action_summary.h>
 #include <incident_records.h>
 
 #include <QList>
@@ -40,9 +41,8 @@ enum class Approval {
 };
 Approval approvalOf(const QString& actionId, bool readOnly);
 
-// "{type} · {target}" (underscores of the type as spaces, target cluster/namespace/name-or-pod-or-
-// deployment without empty parts), or only the type when the target is empty.
-QString formatMobileAiActionSummary(const client::AiApprovalAction& action);
+// The queued action's summary is shared with the Observe overview's panel.
+using core::formatMobileAiActionSummary;
 
 struct PickerRow {
     QString key;

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Tollvane.Ui
 import Tollvane.Observe.Overview
 
-// The snapshot, the operations entries and the incident context.
+// The snapshot, the operations panel, the operations entries and the incident context.
 ColumnLayout {
     id: column
     required property ObserveOverviewController controller
@@ -70,6 +70,11 @@ ColumnLayout {
                 StatTile { objectName: "observe-tile-5xx"; label: "5xx"; value: column.controller.errors5xx; tone: "danger" }
             }
         }
+    }
+
+    MobileOpsActionPanel {
+        Layout.fillWidth: true
+        refreshTick: column.controller.refreshCounter
     }
 
     GroupedSection {

@@ -90,4 +90,32 @@ QString snapshotScopeLine(bool incidentScoped, const QString& service, const QSt
     return parts.join(QStringLiteral(" · "));
 }
 
+QList<client::AiApprovalAction> panelActions(const QList<client::AiApprovalAction>& answer) {
+    return answer.mid(0, OPS_PANEL_LIMIT);
+}
+
+QList<client::SleepSchedule> wakeSchedules(const QList<client::SleepSchedule>& answer) {
+    QList<client::SleepSchedule> kept;
+    for (const client::SleepSchedule& schedule : answer) {
+        if (kept.size() >= OPS_PANEL_LIMIT)
+            break;
+        if (schedule.enabled)
+            kept.append(schedule);
+    }
+    return kept;
+}
+
+QString wakeScheduleLine(const client::SleepSchedule& schedule) {
+    const QString target = schedule.cluster + QLatin1Char('/') + schedule.namespaceName;
+    return schedule.dryRun ? target + QStringLiteral(" · dry-run") : target;
+}
+
+QString wakeQueuedNote(const client::SleepSchedule& schedule) {
+    return QStringLiteral("Emergency wake queued for %1/%2.").arg(schedule.cluster, schedule.namespaceName);
+}
+
+bool opsPanelShown(qsizetype actions, qsizetype schedules, const QString& note) {
+    return actions > 0 || schedules > 0 || !note.isEmpty();
+}
+
 } // namespace tollvane::observe::overview

@@ -164,7 +164,7 @@ void TelemetryPreviewController::workspaceChanged() {
     m_envsKnown = false;
     m_envsFailed = false;
     m_searchedFor.clear();
-    m_lines.clear();
+    setLines({});
     m_spans.clear();
     m_expandedKey.clear();
     emit expandedChanged();
@@ -299,7 +299,7 @@ QCoro::Task<> TelemetryPreviewController::runSearch(quint64 sequence, int minute
     }
     if (sequence != m_searchSequence)
         co_return; // a newer search owns the screen
-    m_lines = lines.value_or(QList<client::LogLine>());
+    setLines(lines.value_or(QList<client::LogLine>()));
     m_spans = spans.value_or(QList<client::SpanSummary>());
     applyFilter();
     setError(failure);
@@ -312,7 +312,7 @@ QCoro::Task<> TelemetryPreviewController::runSearch(quint64 sequence, int minute
 }
 
 void TelemetryPreviewController::applyLogLines(QList<client::LogLine> lines) {
-    m_lines = std::move(lines);
+    setLines(std::move(lines));
     applyFilter();
     setLoading(false);
 }
@@ -323,26 +323,43 @@ void TelemetryPreviewController::applySpans(QList<client::SpanSummary> spans) {
     setLoading(false);
 }
 
+void TelemetryPreviewController::setLines(QList<client::LogLine> lines) {
+    m_lines = std::move(lines);
+    m_logRowsStale = true;
+}
+
 void TelemetryPreviewController::applyFilter() {
-    QList<ui::RowListModel::Row> rows;
+    QList<TelemetryItemsModel::Item> items;
     if (m_kind == QLatin1String("traces")) {
         m_kept = filterSpans(m_spans, m_filter, m_query);
         const double scale = durationScale(m_spans, m_kept);
+        items.reserve(m_kept.size());
         for (int i : m_kept) {
             const client::SpanSummary& span = m_spans.at(i);
-            rows.append({spanKey(i, span), QString(), QString(), QString(), QString(), false, span.traceId,
-                         span.operation, span.durationMs, span.errorCount,
-                         spanBarPercent(span.durationMs, scale), spanBarTone(span)});
+            items.append({i,
+                          {spanKey(i, span), QString(), QString(), QString(), QString(), false, span.traceId,
+                           span.operation, span.durationMs, span.errorCount,
+                           spanBarPercent(span.durationMs, scale), spanBarTone(span)}});
         }
     } else {
-        m_kept = filterLogs(m_lines, m_filter, m_query);
-        for (int i : m_kept) {
-            const client::LogLine& line = m_lines.at(i);
-            rows.append({logKey(i, line), line.ts, line.severity, formatLogMessagePreview(line.message),
-                         line.message, isShortened(line.message), QString(), QString(), 0, 0, 0, QString()});
+        if (m_logRowsStale) {
+            m_logRows.clear();
+            m_logRows.reserve(m_lines.size());
+            for (int i = 0; i < m_lines.size(); ++i) {
+                const client::LogLine& line = m_lines.at(i);
+                m_logRows.append({logKey(i, line), line.ts, line.severity,
+                                  formatLogMessagePreview(line.message), line.message,
+                                  isShortened(line.message), QString(), QString(), 0, 0, 0, QString()});
+            }
+            m_logIndex = logSearchIndex(m_lines);
+            m_logRowsStale = false;
         }
+        m_kept = filterLogs(m_logIndex, m_filter, m_query);
+        items.reserve(m_kept.size());
+        for (int i : m_kept)
+            items.append({i, m_logRows.at(i)});
     }
-    m_items.setRows(std::move(rows));
+    m_items.setItems(std::move(items));
     emit keptChanged();
 }
 
@@ -352,13 +369,11 @@ void TelemetryPreviewController::toggleExpanded(const QString& key) {
 }
 
 QString TelemetryPreviewController::keyAt(int index) const {
-    if (index < 0 || index >= m_items.count())
-        return {};
-    return m_items.rows().at(index).first().toString();
+    return m_items.keyAt(index);
 }
 
 int TelemetryPreviewController::indexOfKey(const QString& key) const {
-    return key.isEmpty() ? -1 : m_items.indexOfKey(key);
+    return m_items.indexOfKey(key);
 }
 
 bool TelemetryPreviewController::copyText(const QString& text) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "telemetry_items_model.h"
 #include "telemetry_rules.h"
 
 #include <lifetime.h>
 #include <observe_scope.h>
-#include <row_list_model.h>
 
 #include <QObject>
 #include <QPointer>
@@ -46,7 +46,7 @@ class TelemetryPreviewController : public QObject {
 
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY filterChanged FINAL)
     Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged FINAL)
-    Q_PROPERTY(tollvane::ui::RowListModel* items READ items CONSTANT FINAL)
+    Q_PROPERTY(tollvane::observe::telemetry::TelemetryItemsModel* items READ items CONSTANT FINAL)
     Q_PROPERTY(QString summary READ summary NOTIFY keptChanged FINAL)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY keptChanged FINAL)
     Q_PROPERTY(QString expandedKey READ expandedKey NOTIFY expandedChanged FINAL)
@@ -83,7 +83,7 @@ public:
     void setQuery(const QString& query);
     QString filter() const { return m_filter; }
     void setFilter(const QString& filter);
-    ui::RowListModel* items() { return &m_items; }
+    TelemetryItemsModel* items() { return &m_items; }
     QString summary() const;
     QString emptyText() const;
     QString expandedKey() const { return m_expandedKey; }
@@ -143,6 +143,7 @@ private:
     QCoro::Task<> prepare(quint64 scope);
     void search();
     QCoro::Task<> runSearch(quint64 sequence, int minutes, QString env, std::optional<QString> service);
+    void setLines(QList<client::LogLine> lines);
     void applyFilter();
     void setLoading(bool loading);
     void setError(const QString& error);
@@ -170,7 +171,11 @@ private:
     QString m_filter = QStringLiteral("all");
     QString m_expandedKey;
     QString m_copiedTraceId;
-    ui::RowListModel m_items;
+    // Each received log line as a row, made once per answer (the filter only picks rows).
+    QList<TelemetryItemsModel::Row> m_logRows;
+    LogSearchIndex m_logIndex;
+    bool m_logRowsStale = true;
+    TelemetryItemsModel m_items;
 
     bool m_loading = true;
     bool m_refreshing = false;

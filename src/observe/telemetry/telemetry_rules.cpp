@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStringMatcher>
 
 #include <algorithm>
 #include <cmath>
@@ -56,27 +57,43 @@ bool isShortened(const QString& message) {
 }
 
 bool severityPasses(const QString& severity, const QString& level) {
+    if (level != QLatin1String("error") && level != QLatin1String("warn") && level != QLatin1String("info"))
+        return true;
     const QString s = severity.toLower();
     if (level == QLatin1String("error"))
         return s.contains(QLatin1String("err")) || s.contains(QLatin1String("fatal")) ||
                s.contains(QLatin1String("crit"));
     if (level == QLatin1String("warn"))
         return s.contains(QLatin1String("warn"));
-    if (level == QLatin1String("info"))
-        return s.contains(QLatin1String("info")) || s.contains(QLatin1String("debug"));
-    return true;
+    return s.contains(QLatin1String("info")) || s.contains(QLatin1String("debug"));
+}
+
+LogSearchIndex logSearchIndex(const QList<client::LogLine>& lines) {
+    LogSearchIndex index;
+    index.messages.reserve(lines.size());
+    index.severities.reserve(lines.size());
+    for (const client::LogLine& line : lines) {
+        index.messages.append(line.message.toLower());
+        index.severities.append(line.severity.toLower());
+    }
+    return index;
 }
 
 QList<int> filterLogs(const QList<client::LogLine>& lines, const QString& level, const QString& query) {
+    return filterLogs(logSearchIndex(lines), level, query);
+}
+
+QList<int> filterLogs(const LogSearchIndex& index, const QString& level, const QString& query) {
     const QString needle = query.trimmed().toLower();
+    const QStringMatcher matcher(needle);
     QList<int> kept;
-    kept.reserve(lines.size());
-    for (int i = 0; i < lines.size(); ++i) {
-        const client::LogLine& line = lines.at(i);
-        if (!severityPasses(line.severity, level))
+    kept.reserve(index.messages.size());
+    for (int i = 0; i < index.messages.size(); ++i) {
+        // The severity is already lower-cased: the level test reads the same.
+        if (!severityPasses(index.severities.at(i), level))
             continue;
-        if (!needle.isEmpty() && !line.message.contains(needle, Qt::CaseInsensitive) &&
-            !line.severity.contains(needle, Qt::CaseInsensitive))
+        if (!needle.isEmpty() && matcher.indexIn(index.messages.at(i)) < 0 &&
+            matcher.indexIn(index.severities.at(i)) < 0)
             continue;
         kept.append(i);
     }

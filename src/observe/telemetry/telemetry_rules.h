@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Rules of the log and trace previews: the message preview, the level and span filters, the span
 // bars and the texts a copy hands over.
@@ -23,6 +24,15 @@ bool isShortened(const QString& message);
 bool severityPasses(const QString& severity, const QString& level);
 // The positions of the kept lines, in the order received.
 QList<int> filterLogs(const QList<client::LogLine>& lines, const QString& level, const QString& query);
+// The received lines' messages and severities lower-cased once, so that filtering on every keystroke
+// does not lower-case every line again.
+struct LogSearchIndex {
+    QStringList messages;
+    QStringList severities;
+};
+LogSearchIndex logSearchIndex(const QList<client::LogLine>& lines);
+// The same filter over an index made of the same lines.
+QList<int> filterLogs(const LogSearchIndex& index, const QString& level, const QString& query);
 
 // filter: "all", "errors", "slow".
 QList<int> filterSpans(const QList<client::SpanSummary>& spans, const QString& filter, const QString& query);

@@ -1,6 +1,6 @@
 // The Observe screens on their own, offscreen, against the in-process sandbox, driven by
-// automation id: the overview, the logs preview (keyboard: Ctrl+F, Down, Enter, Ctrl+C), the
-// traces preview with one span expanded, metrics with both sparklines, status, uptime detail and
+// automation id: the overview (with its operations panel), the logs preview (keyboard: Ctrl+F, Down, Enter,
+// Ctrl+C), the traces preview with one span expanded, metrics with both sparklines, status, uptime detail and
 // cascades. Only the Observe modules are loaded. With TOLLVANE_SCREENSHOT_DIR set, each screen is
 // saved wide and compact in the palette TOLLVANE_SCHEME names.
 
@@ -140,7 +140,14 @@ private slots:
         QVERIFY(waitFor("observe-incident-context"));
         QVERIFY(waitFor("observe-row-Metrics"));
         QVERIFY(waitFor("observe-row-Security"));
+        // The operations panel: the queue and the wake rows, one press each.
+        QVERIFY(waitFor("mobile-ops-action-panel"));
+        QVERIFY(waitFor("btn-mobile-wake-sl_dev_nights"));
+        QVERIFY(!find("btn-mobile-wake-sl_batch")); // not enabled
         shoot(QStringLiteral("overview"));
+        click("btn-mobile-reject-apr_502");
+        QTRY_COMPARE(textOf("mobile-ops-note"), QStringLiteral("Action rejected."));
+        QTRY_VERIFY(!find("btn-mobile-reject-apr_502"));
         click("chip-observe-scope-incident");
         QTRY_VERIFY(textOf("observe-snapshot-scope").startsWith(QStringLiteral("Incident · ")));
         // An entry pushes its route.

@@ -1,8 +1,11 @@
 // The previews' rules as tables of situations: message previews, level and span filters, the span
-// bars.
+// bars, and how the kept items' model follows a new filter or a new answer.
 
+#include <telemetry_items_model.h>
 #include <telemetry_rules.h>
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace tollvane::observe::telemetry;
@@ -125,6 +128,67 @@ private slots:
         QCOMPARE(durationScale(spans, {0, 1}), 1.0);
         QCOMPARE(durationScale(spans, {}), 1.0);
         QCOMPARE(spanBarPercent(0.5, 1), 50);
+    }
+
+    // Items as "position:key=value" separated by blanks; the key defaults to the position.
+    void itemsFollowFilterAndAnswer_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("removals"); // signals, one per run of rows
+        QTest::addColumn<int>("insertions");
+        QTest::addColumn<int>("changes");
+        const QString all = QStringLiteral("0 1 2 3 4 5 6 7 8 9");
+        QTest::newRow("the same items touch nothing") << all << all << 0 << 0 << 0;
+        QTest::newRow("narrowing to every other line: one removal per gap")
+            << all << "0 2 4 6 8" << 5 << 0 << 0;
+        QTest::newRow("narrowing to a block: one removal on each side") << all << "3 4 5" << 2 << 0 << 0;
+        QTest::newRow("clearing the filter: one insertion per gap") << "0 2 4 6 8" << all << 0 << 5 << 0;
+        QTest::newRow("a new answer: kept positions with the same key stay")
+            << "0:a 1:b 2:c"
+            << "0:a 1:x 2:c 3:d" << 1 << 2 << 0;
+        QTest::newRow("a new answer with new values under the same keys updates in place")
+            << "0:a=1 1:b=1"
+            << "0:a=2 1:b=1" << 0 << 0 << 1;
+        QTest::newRow("emptied: one removal") << all << "" << 1 << 0 << 0;
+        QTest::newRow("filled: one insertion") << "" << all << 0 << 1 << 0;
+    }
+    void itemsFollowFilterAndAnswer() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, removals);
+        QFETCH(int, insertions);
+        QFETCH(int, changes);
+        const auto items = [](const QString& text) {
+            QList<TelemetryItemsModel::Item> out;
+            for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const QString keyValue = part.section(QLatin1Char(':'), 1);
+                const QString key = keyValue.isEmpty() ? part : keyValue.section(QLatin1Char('='), 0, 0);
+                out.append({part.section(QLatin1Char(':'), 0, 0).toInt(), {key, keyValue.section('=', 1)}});
+            }
+            return out;
+        };
+        const auto shown = [](const TelemetryItemsModel& model) {
+            QStringList out;
+            for (int i = 0; i < model.count(); ++i)
+                out.append(QString::number(model.positionAt(i)) + QLatin1Char('/') + model.keyAt(i) +
+                           QLatin1Char('=') + model.index(i).data(Qt::UserRole + 2).toString());
+            return out;
+        };
+        TelemetryItemsModel model({"key", "value"});
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setItems(items(before));
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        model.setItems(items(after));
+        TelemetryItemsModel expected({"key", "value"});
+        expected.setItems(items(after));
+        QCOMPARE(shown(model), shown(expected));
+        QCOMPARE(removed.size(), removals);
+        QCOMPARE(inserted.size(), insertions);
+        QCOMPARE(changed.size(), changes);
+        QCOMPARE(reset.size(), 0);
     }
 };
 

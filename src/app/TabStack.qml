@@ -24,12 +24,32 @@ StackView {
         return a.name === b.name && JSON.stringify(a.params) === JSON.stringify(b.params);
     }
 
-    function pushRoute(route: var, operation: int) {
+    // Hands a screen's failure to the error boundary holding the shell.
+    function reportFailure(message: string) {
+        let host: var = stack.parent;
+        while (host && host.objectName !== "error-boundary-host")
+            host = host.parent;
+        if (host)
+            host.catchFailure(message);
+    }
+
+    // False when the route's screen could not be loaded or created; the boundary then shows why.
+    function pushRoute(route: var, operation: int): bool {
         const properties = { routeParams: route.params, routeTab: stack.tab };
-        if (Routes.has(route.name))
-            push(Routes.url(route.name), properties, operation);
-        else
+        if (!Routes.has(route.name)) {
             push(placeholder, Object.assign({ routeName: route.name }, properties), operation);
+            return true;
+        }
+        const component = Qt.createComponent(Routes.url(route.name));
+        if (component.status !== Component.Ready) {
+            reportFailure(component.errorString().trim());
+            return false;
+        }
+        if (!push(component, properties, operation)) {
+            reportFailure("The screen \u201C" + Routes.title(route.name) + "\u201D could not be created.");
+            return false;
+        }
+        return true;
     }
 
     // Pops to the longest shared prefix, then pushes the rest.
@@ -48,7 +68,15 @@ StackView {
             pop(get(keep - 1, StackView.DontLoad), StackView.PopTransition);
         const next = shown.slice(0, keep);
         for (let i = keep; i < routes.length; i++) {
-            pushRoute(routes[i], depth === 0 ? StackView.Immediate : StackView.PushTransition);
+            if (!pushRoute(routes[i], depth === 0 ? StackView.Immediate : StackView.PushTransition)) {
+                // The failed route leaves the navigation, so that "Try again" brings back the
+                // screen beneath it.
+                if (i > 0 && i === routes.length - 1 && stack.focusedTab) {
+                    const navigation = stack.nav;
+                    Qt.callLater(() => navigation.pop());
+                }
+                break;
+            }
             next.push({ name: routes[i].name, params: routes[i].params });
         }
         shown = next;

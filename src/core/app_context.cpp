@@ -144,6 +144,18 @@ bool AppContext::idle() const {
 
 void AppContext::setBadge(ApplicationBadge* badge) {
     m_feed.setBadge(badge);
+    disconnect(m_offlineBadge);
+    if (!badge)
+        return;
+    const auto showOffline = [this, badge] {
+        try {
+            badge->setOfflineText(m_refresh.trayOfflineLine());
+        } catch (...) {
+            // The badge is best effort.
+        }
+    };
+    m_offlineBadge = connect(&m_refresh, &WorkspaceRefresh::offlineChanged, this, showOffline);
+    showOffline();
 }
 
 void AppContext::attachDeepLinks(DeepLinks& links) {

@@ -49,6 +49,7 @@ public:
         m_tray.setCount(count);
         m_launcher.setBadgeCount(count);
     }
+    void setOfflineText(const QString& line) override { m_tray.setOfflineLine(line); }
 
 private:
     LauncherEntryBadge m_launcher;

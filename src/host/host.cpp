@@ -113,6 +113,7 @@ int run(int argc, char** argv) {
     core::AppContextOptions rootOptions;
 #ifdef TOLLVANE_DEVELOPMENT_BUILD
     rootOptions.apiBaseUrl = developmentApiBaseUrl();
+    rootOptions.transport = developmentTransport();
 #endif
     core::AppContext root{rootOptions};
     core::AppContext::setInstance(&root);

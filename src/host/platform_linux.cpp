@@ -13,6 +13,10 @@
 
 namespace tollvane::host {
 
+QString notificationBodyText(const QString& body, bool serverReadsMarkup) {
+    return serverReadsMarkup ? body.toHtmlEscaped() : body;
+}
+
 namespace {
 
 const QString NOTIFY_SERVICE = QStringLiteral("org.freedesktop.Notifications");
@@ -38,8 +42,10 @@ public:
         auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
             QDBusPendingReply<QStringList> reply = *call;
-            if (!reply.isError())
+            if (!reply.isError()) {
                 m_supportsActions = reply.value().contains(QStringLiteral("actions"));
+                m_bodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
+            }
             call->deleteLater();
         });
     }
@@ -59,7 +65,7 @@ public:
         auto message = QDBusMessage::createMethodCall(NOTIFY_SERVICE, NOTIFY_PATH, NOTIFY_SERVICE,
                                                       QStringLiteral("Notify"));
         message << QStringLiteral("Tollvane") << uint(0) << QStringLiteral("tollvane") << request.title
-                << request.body << actions << QVariantMap{} << int(-1);
+                << notificationBodyText(request.body, m_bodyMarkup) << actions << QVariantMap{} << int(-1);
         auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
         const QString tag = request.tag;
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -83,6 +89,8 @@ private slots:
 private:
     QDBusConnection m_bus;
     bool m_supportsActions = false;
+    // Until the server has said otherwise, it may read the body as markup.
+    bool m_bodyMarkup = true;
     QHash<uint, QString> m_tags;
 };
 

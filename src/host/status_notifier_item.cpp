@@ -108,6 +108,11 @@ QString attentionText(int count) {
     return QStringLiteral("%1 incidents need attention").arg(count);
 }
 
+QString trayToolTipText(int count, const QString& offlineLine) {
+    return offlineLine.isEmpty() ? attentionText(count)
+                                 : offlineLine + QLatin1Char('\n') + attentionText(count);
+}
+
 StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, const QString& id, const QString& iconPath,
                                        std::function<void()> activate, QObject* parent)
     : QObject(parent)
@@ -184,7 +189,15 @@ TrayPixmapList StatusNotifierItem::iconPixmap() const {
 }
 
 TrayToolTip StatusNotifierItem::toolTip() const {
-    return TrayToolTip{QString(), {}, title(), attentionText(m_count)};
+    return TrayToolTip{QString(), {}, title(), trayToolTipText(m_count, m_offlineLine)};
+}
+
+void StatusNotifierItem::setOfflineLine(const QString& line) {
+    if (line == m_offlineLine)
+        return;
+    m_offlineLine = line;
+    if (m_registered)
+        emit NewToolTip();
 }
 
 void StatusNotifierItem::Activate(int, int) {

@@ -43,6 +43,8 @@ QImage badgedIcon(const QImage& base, int count, int size);
 
 // The tooltip's line under the title.
 QString attentionText(int count);
+// The tooltip's text: the offline line (when there is one) above the attention line.
+QString trayToolTipText(int count, const QString& offlineLine);
 
 // The tray icon as a StatusNotifierItem on the session bus: the application icon with the count as
 // a badge, and a tooltip naming the count. It registers with the StatusNotifierWatcher when one
@@ -73,6 +75,7 @@ public:
 
     void setCount(int count);
     int count() const { return m_count; }
+    void setOfflineLine(const QString& line);
     QString serviceName() const { return m_serviceName; }
 
     QString category() const { return QStringLiteral("ApplicationStatus"); }
@@ -113,6 +116,7 @@ private:
     QString m_serviceName;
     bool m_registered = false;
     int m_count = 0;
+    QString m_offlineLine;
 };
 
 } // namespace tollvane::host

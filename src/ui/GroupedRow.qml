@@ -68,6 +68,7 @@ AbstractButton {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: control.title
                 color: control.destructive ? Theme.colors.danger : Theme.colors.textPrimary
@@ -76,6 +77,7 @@ AbstractButton {
                 elide: Text.ElideRight
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 visible: text.length > 0
                 text: control.subtitle
@@ -92,6 +94,7 @@ AbstractButton {
             color: Theme.colors.danger
             Text {
                 id: badgeText
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: control.badge
                 color: "#FFFFFF"

@@ -352,7 +352,8 @@ QCoro::Task<> AppContext::completeSignIn(QString token, QString email) {
 }
 
 QCoro::Task<> AppContext::handleUnauthorized() {
-    if (!m_session.signedIn())
+    // A 401 during the sign-out itself (the logout of a revoked session) confirms nothing new.
+    if (!m_session.signedIn() || m_signingOut)
         co_return;
     const Alive alive = m_lifetime.alive();
     const quint64 scope = m_session.scope();

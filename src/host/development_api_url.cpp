@@ -58,4 +58,19 @@ std::shared_ptr<client::ServiceTransport> developmentTransport() {
     return std::make_shared<client::NetworkTransport>(*limit);
 }
 
+std::optional<int> developmentRefreshInterval() {
+    const QString value = qEnvironmentVariable(REFRESH_INTERVAL_VARIABLE);
+    if (value.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const int ms = value.trimmed().toInt(&ok);
+    if (!ok || ms < 500 || ms > 30000) {
+        std::fprintf(stderr,
+                     "%s must be a number of milliseconds from 500 to 30000; the normal interval stays\n",
+                     REFRESH_INTERVAL_VARIABLE);
+        return std::nullopt;
+    }
+    return ms;
+}
+
 } // namespace tollvane::host

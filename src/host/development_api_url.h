@@ -33,4 +33,11 @@ std::optional<std::chrono::milliseconds> developmentRequestLimit(const QString& 
 // The transport with that limit, or none (the client's default transport).
 std::shared_ptr<client::ServiceTransport> developmentTransport();
 
+inline constexpr char REFRESH_INTERVAL_VARIABLE[] = "TOLLVANE_DEV_REFRESH_INTERVAL_MS";
+
+// A shorter workspace heartbeat, named by TOLLVANE_DEV_REFRESH_INTERVAL_MS (500 to 30000 ms), so
+// the end-to-end tests see each refresh's outcome within a second or two. None when unset or out
+// of range (reported on stderr).
+std::optional<int> developmentRefreshInterval();
+
 } // namespace tollvane::host

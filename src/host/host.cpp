@@ -114,6 +114,8 @@ int run(int argc, char** argv) {
 #ifdef TOLLVANE_DEVELOPMENT_BUILD
     rootOptions.apiBaseUrl = developmentApiBaseUrl();
     rootOptions.transport = developmentTransport();
+    if (const auto interval = developmentRefreshInterval())
+        rootOptions.refreshIntervalMs = *interval;
 #endif
     core::AppContext root{rootOptions};
     core::AppContext::setInstance(&root);

@@ -26,11 +26,11 @@ StackView {
 
     // Hands a screen's failure to the error boundary holding the shell.
     function reportFailure(message: string) {
-        let host: var = stack.parent;
+        let host = stack.parent;
         while (host && host.objectName !== "error-boundary-host")
             host = host.parent;
         if (host)
-            host.catchFailure(message);
+            host["catchFailure"](message);
     }
 
     // False when the route's screen could not be loaded or created; the boundary then shows why.

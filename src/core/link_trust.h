@@ -96,8 +96,8 @@ bool isSafeHttpUrl(const QString& url);
 // A page the service names for the browser (the identity provider's sign-in page, a conference
 // bridge): https only in a release build; a development build also takes http, which the local
 // sandbox serves.
-bool isServiceLinkAllowed(const QString& url, bool developmentBuild = isDevelopmentBuild());
 bool isDevelopmentBuild();
+bool isServiceLinkAllowed(const QString& url, bool developmentBuild = isDevelopmentBuild());
 
 // Opens a safe http(s) URL in the system browser. False, without opening anything, for any other
 // text, and false when the system refuses. Never throws.

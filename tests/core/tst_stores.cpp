@@ -264,7 +264,7 @@ private slots:
         if (readFails) {
             QVERIFY(failsWithStoreError(store.getItem(sessionKey)));
         } else {
-            QCOMPARE(QCoro::waitFor(store.getItem(sessionKey)), std::nullopt);
+            QVERIFY(!QCoro::waitFor(store.getItem(sessionKey)).has_value());
             QVERIFY(store.usingFallback());
         }
         QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
@@ -301,7 +301,7 @@ private slots:
 
         keychain->unlock();
         QTRY_VERIFY_WITH_TIMEOUT(store.pendingRemovals().isEmpty(), 3000);
-        QCOMPARE(QCoro::waitFor(keychain->inner.getItem(sessionKey)), std::nullopt);
+        QVERIFY(!QCoro::waitFor(keychain->inner.getItem(sessionKey)).has_value());
         QVERIFY(signOut.isReady());
     }
 

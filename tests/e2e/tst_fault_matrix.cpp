@@ -25,7 +25,8 @@ QJsonValue control(const QString& baseUrl, const QByteArray& method, const QStri
     QNetworkAccessManager manager;
     QNetworkRequest request(QUrl(baseUrl + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    const QByteArray payload = method == "GET" || method == "DELETE" ? QByteArray() : QJsonDocument(body).toJson();
+    const QByteArray payload =
+        method == "GET" || method == "DELETE" ? QByteArray() : QJsonDocument(body).toJson();
     std::unique_ptr<QNetworkReply> reply(manager.sendCustomRequest(request, method, payload));
     QSignalSpy finished(reply.get(), &QNetworkReply::finished);
     if (!finished.wait(10000))
@@ -62,9 +63,11 @@ class TestFaultMatrix : public QObject {
     int countRequests(const QString& method, const QString& pathPattern) {
         const QRegularExpression pattern(pathPattern);
         int n = 0;
-        for (const QJsonValue& entry : control(base(), "GET", QStringLiteral("/__sandbox/requests")).toArray()) {
+        for (const QJsonValue& entry :
+             control(base(), "GET", QStringLiteral("/__sandbox/requests")).toArray()) {
             const QJsonObject e = entry.toObject();
-            n += e.value("method").toString() == method && pattern.match(e.value("path").toString()).hasMatch();
+            n += e.value("method").toString() == method &&
+                 pattern.match(e.value("path").toString()).hasMatch();
         }
         return n;
     }
@@ -96,9 +99,7 @@ class TestFaultMatrix : public QObject {
         clearLog();
     }
 
-    QString bannerMessage(App& app) {
-        return app.read("home-error-banner", "message").toString();
-    }
+    QString bannerMessage(App& app) { return app.read("home-error-banner", "message").toString(); }
 
 private slots:
     void initTestCase() {
@@ -120,12 +121,12 @@ private slots:
         QTest::addColumn<QJsonObject>("fault");
         QTest::addColumn<QString>("banner"); // a pattern the banner's text matches
         QTest::addColumn<bool>("offline");
-        QTest::newRow("500 with an HTML page") << QJsonObject{{"status", 500}, {"body", "<html>Oops</html>"}}
-                                               << "HTTP 500" << false;
+        QTest::newRow("500 with an HTML page")
+            << QJsonObject{{"status", 500}, {"body", "<html>Oops</html>"}} << "HTTP 500" << false;
         QTest::newRow("malformed body") << QJsonObject{{"malformed", true}} << "could not be read" << true;
         // Cut short, the answer either breaks the connection or cannot be read: never an empty feed.
-        QTest::newRow("truncated body") << QJsonObject{{"truncate", true}} << "127\\.0\\.0\\.1|could not be read"
-                                        << true;
+        QTest::newRow("truncated body")
+            << QJsonObject{{"truncate", true}} << "127\\.0\\.0\\.1|could not be read" << true;
     }
     void feedFailuresKeepTheRows() {
         QFETCH(QJsonObject, fault);
@@ -144,7 +145,8 @@ private slots:
         QCOMPARE(app.shown("offline-bar"), offline);
         if (offline) {
             const QString text = app.read("offline-bar-text", "text").toString();
-            QVERIFY2(text.startsWith(QString::fromUtf8("Offline — showing incidents as of ")), qPrintable(text));
+            QVERIFY2(text.startsWith(QString::fromUtf8("Offline — showing incidents as of ")),
+                     qPrintable(text));
         }
         QVERIFY(app.click("tab-Incidents"));
         QVERIFY(app.waitShown("incident-row-al_1042", LONG_WAIT_MS));
@@ -163,7 +165,8 @@ private slots:
         Profile profile;
         App app(fastProfile(profile), base());
         openInbox(app);
-        addFault(QJsonObject{{"method", "POST"}, {"path", "/v1/mobile/incidents/*/acknowledge"}, {"drop", true}});
+        addFault(
+            QJsonObject{{"method", "POST"}, {"path", "/v1/mobile/incidents/*/acknowledge"}, {"drop", true}});
         QVERIFY(app.click("incident-row-al_1042"));
         QVERIFY(app.click("btn-detail-acknowledge"));
         if (app.waitShown("btn-confirm-accept", 2000))
@@ -206,8 +209,8 @@ private slots:
         addFault(QJsonObject{{"path", "/v1/mobile/home"}, {"status", 503}});
         QVERIFY(app.click("workspace-switcher"));
         QVERIFY(app.click("org-option-acme-staging"));
-        QTRY_COMPARE_WITH_TIMEOUT(app.read("workspace-name", "text").toString(), QStringLiteral("Acme Staging"),
-                                  LONG_WAIT_MS);
+        QTRY_COMPARE_WITH_TIMEOUT(app.read("workspace-name", "text").toString(),
+                                  QStringLiteral("Acme Staging"), LONG_WAIT_MS);
         QTest::qWait(2500);
         QVERIFY(!app.shown("incident-row-al_1042"));
         QCOMPARE(app.read("incident-list", "count").toInt(), 0);
@@ -255,7 +258,8 @@ private slots:
         QTest::qWait(3000); // several more refused answers
         const qint64 after = residentKiB(app.process().processId());
         // Far less than one such answer (48 MiB), let alone several.
-        QVERIFY2(after - before < 24 * 1024, qPrintable(QStringLiteral("%1 KiB -> %2 KiB").arg(before).arg(after)));
+        QVERIFY2(after - before < 24 * 1024,
+                 qPrintable(QStringLiteral("%1 KiB -> %2 KiB").arg(before).arg(after)));
         QVERIFY(app.click("tab-Incidents"));
         QVERIFY(app.waitShown("incident-row-al_1042", LONG_WAIT_MS));
         QCOMPARE(app.process().state(), QProcess::Running);

@@ -33,23 +33,21 @@ StackView {
             host["catchFailure"](message);
     }
 
-    // False when the route's screen could not be loaded or created; the boundary then shows why.
-    function pushRoute(route: var, operation: int): bool {
+    // Empty when the route's screen was pushed; otherwise why it could not be loaded or created.
+    function pushRoute(route: var, operation: int): string {
         const properties = { routeParams: route.params, routeTab: stack.tab };
         if (!Routes.has(route.name)) {
             push(placeholder, Object.assign({ routeName: route.name }, properties), operation);
-            return true;
+            return "";
         }
         const component = Qt.createComponent(Routes.url(route.name));
         if (component.status !== Component.Ready) {
-            reportFailure(component.errorString().trim());
-            return false;
+            const reason = component.errorString().trim();
+            return reason.length > 0 ? reason : "The screen could not be loaded.";
         }
-        if (!push(component, properties, operation)) {
-            reportFailure("The screen \u201C" + Routes.title(route.name) + "\u201D could not be created.");
-            return false;
-        }
-        return true;
+        if (!push(component, properties, operation))
+            return "The screen \u201C" + Routes.title(route.name) + "\u201D could not be created.";
+        return "";
     }
 
     // Pops to the longest shared prefix, then pushes the rest.
@@ -68,13 +66,15 @@ StackView {
             pop(get(keep - 1, StackView.DontLoad), StackView.PopTransition);
         const next = shown.slice(0, keep);
         for (let i = keep; i < routes.length; i++) {
-            if (!pushRoute(routes[i], depth === 0 ? StackView.Immediate : StackView.PushTransition)) {
-                // The failed route leaves the navigation, so that "Try again" brings back the
-                // screen beneath it.
+            const failure = pushRoute(routes[i], depth === 0 ? StackView.Immediate : StackView.PushTransition);
+            if (failure.length > 0) {
+                // The failed route leaves the navigation (while the shell still stands), so that
+                // "Try again" brings back the screen beneath it.
                 if (i > 0 && i === routes.length - 1 && stack.focusedTab) {
                     const navigation = stack.nav;
                     Qt.callLater(() => navigation.pop());
                 }
+                reportFailure(failure);
                 break;
             }
             next.push({ name: routes[i].name, params: routes[i].params });

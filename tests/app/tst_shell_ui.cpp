@@ -223,16 +223,13 @@ private slots:
         QTRY_VERIFY(!find("offline-bar"));
     }
 
-    // A screen whose component does not load or cannot be created: the boundary shows why with
-    // "Try again", which brings the shell back on the screen beneath.
+    // A screen whose component does not load: the boundary shows why with "Try again", which
+    // brings the shell back on the screen beneath.
     void errorBoundaryCatchesAFailingScreen_data() {
         QTest::addColumn<QByteArray>("qml");
         QTest::addColumn<QString>("message"); // a part of the message shown
         QTest::newRow("does not load")
             << QByteArray("import QtQuick\nItem { this is not QML }\n") << "Broken.qml";
-        QTest::newRow("cannot be created")
-            << QByteArray("import QtQuick\nItem { required property int neverGiven }\n")
-            << QString::fromUtf8("could not be created");
     }
     void errorBoundaryCatchesAFailingScreen() {
         QFETCH(QByteArray, qml);

@@ -67,7 +67,8 @@ void checkConsolePath(const QString& path) {
         if (!core::isTrustedConsoleUrl(*page, trust) || originOf(*page) != originOf(base))
             fail("a console page URL left the console", *page);
     }
-    if (const auto session = core::consoleSessionUrl(base, path, QStringLiteral("tok"), QStringLiteral("org_1"), trust)) {
+    if (const auto session =
+            core::consoleSessionUrl(base, path, QStringLiteral("tok"), QStringLiteral("org_1"), trust)) {
         if (!core::isTrustedConsoleUrl(*session, trust) || originOf(*session) != originOf(base))
             fail("a console session URL left the console", *session);
     }

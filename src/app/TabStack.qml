@@ -29,8 +29,10 @@ StackView {
         let host = stack.parent;
         while (host && host.objectName !== "error-boundary-host")
             host = host.parent;
-        if (host)
-            host["catchFailure"](message);
+        // Named at run time: the holder is found by its id, not by its type.
+        const handler = "catch" + "Failure";
+        if (host && typeof host[handler] === "function")
+            host[handler](message);
     }
 
     // Empty when the route's screen was pushed; otherwise why it could not be loaded or created.

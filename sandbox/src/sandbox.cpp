@@ -26,7 +26,8 @@ struct FaultRule {
     bool malformed = false;
     bool truncate = false;
     bool drop = false;
-    int remaining = -1; // -1: until cleared
+    long long oversizeBytes = 0; // > 0: a 200 answer with a JSON body of this many bytes
+    int remaining = -1;          // -1: until cleared
     int hits = 0;
 
     json toJson() const {
@@ -37,6 +38,7 @@ struct FaultRule {
                     {"malformed", malformed},
                     {"truncate", truncate},
                     {"drop", drop},
+                    {"oversizeBytes", oversizeBytes},
                     {"hits", hits}};
         out["status"] = status ? json(*status) : json(nullptr);
         out["body"] = body;
@@ -292,7 +294,9 @@ struct Sandbox::Impl {
             res.status = 500;
             return;
         }
-        if (fault && (fault->status || fault->malformed)) {
+        if (fault && fault->oversizeBytes > 0) {
+            oversize(res, fault->status.value_or(200), fault->oversizeBytes);
+        } else if (fault && (fault->status || fault->malformed)) {
             res.status = fault->status.value_or(200);
             if (fault->malformed) {
                 res.set_content("{\"incidents\": [{\"kind\": \"alert\", \"id\": ", "application/json");
@@ -311,6 +315,29 @@ struct Sandbox::Impl {
         if (fault && fault->truncate) {
             truncate(res, conn);
         }
+    }
+
+    // A valid JSON object of exactly `bytes` bytes, produced piece by piece as it is sent.
+    static void oversize(httplib::Response& res, int status, long long bytes) {
+        res.status = status;
+        const std::string head = "{\"incidents\":[],\"padding\":\"";
+        const std::string tail = "\"}";
+        const size_t total = static_cast<size_t>(std::max<long long>(bytes, head.size() + tail.size()));
+        res.set_content_provider(total, "application/json",
+                                 [head, tail, total](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     std::string piece;
+                                     const size_t end =
+                                         std::min(total, offset + std::min<size_t>(length, 64 * 1024));
+                                     for (size_t at = offset; at < end; ++at) {
+                                         if (at < head.size())
+                                             piece.push_back(head[at]);
+                                         else if (at >= total - tail.size())
+                                             piece.push_back(tail[at - (total - tail.size())]);
+                                         else
+                                             piece.push_back('x');
+                                     }
+                                     return sink.write(piece.data(), piece.size());
+                                 });
     }
 
     static void truncate(httplib::Response& res, ConnectionInfo* conn) {
@@ -591,6 +618,10 @@ struct Sandbox::Impl {
         rule.malformed = body.value("malformed", false);
         rule.truncate = body.value("truncate", false);
         rule.drop = body.value("drop", false);
+        rule.oversizeBytes = body.value("oversizeBytes", 0LL);
+        if (rule.oversizeBytes < 0 || rule.oversizeBytes > 256LL * 1024 * 1024) {
+            fail(400, "oversizeBytes must be between 0 and 268435456");
+        }
         if (body.contains("times") && !body["times"].is_null()) {
             rule.remaining = body["times"].get<int>();
             if (rule.remaining < 1) {
@@ -600,8 +631,9 @@ struct Sandbox::Impl {
         if (rule.delayMs < 0 || rule.delayMs > 600000) {
             fail(400, "delayMs must be between 0 and 600000");
         }
-        if (!rule.status && !rule.malformed && !rule.truncate && !rule.drop && rule.delayMs == 0) {
-            fail(400, "a fault needs status, malformed, truncate, drop or delayMs");
+        if (!rule.status && !rule.malformed && !rule.truncate && !rule.drop && rule.delayMs == 0 &&
+            rule.oversizeBytes == 0) {
+            fail(400, "a fault needs status, malformed, truncate, drop, delayMs or oversizeBytes");
         }
         rule.id = nextFaultId++;
         faults.push_back(rule);

@@ -62,11 +62,58 @@ Item {
         onOpenProfile: shell.nav.navigate("You", "Hub")
     }
 
+    // While the last refresh could not reach the service, on every screen: the rows shown are not
+    // current and actions on them would fail.
+    Rectangle {
+        id: offlineBar
+        objectName: "offline-bar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: header.bottom
+        visible: AppContext.refresh.offline
+        height: visible ? offlineText.implicitHeight + 2 * Tokens.spacingXs + Tokens.hairline : 0
+        color: Qt.alpha(Theme.colors.warning, Theme.isDark ? 0.22 : 0.16)
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: offlineText.text
+
+        Row {
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 2 * Tokens.spacingLg)
+            spacing: Tokens.spacingSm
+            Icon {
+                id: offlineIcon
+                name: "triangle-alert"
+                size: 14
+                color: Theme.colors.warning
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                id: offlineText
+                objectName: "offline-bar-text"
+                width: Math.min(implicitWidth, offlineBar.width - 2 * Tokens.spacingLg - offlineIcon.width - Tokens.spacingSm)
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                text: AppContext.refresh.offlineText
+                color: Theme.colors.textPrimary
+                font.pixelSize: Tokens.fontCaption
+                font.weight: Font.Medium
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: Tokens.hairline
+            color: Theme.colors.border
+        }
+    }
+
     Item {
         id: tabArea
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: header.bottom
+        anchors.top: offlineBar.bottom
         anchors.bottom: tabBar.top
         clip: true
 

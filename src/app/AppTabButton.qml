@@ -89,6 +89,7 @@ AbstractButton {
                     color: dot ? Theme.colors.warning : Theme.colors.danger
                     Text {
                         id: countText
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         visible: !badgeShape.dot
                         text: tabButton.badge
@@ -99,6 +100,7 @@ AbstractButton {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: tabButton.label
                 color: tabButton.tint

@@ -32,6 +32,7 @@ Rectangle {
             size: 24
         }
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Loading session…"
             color: Theme.colors.textMuted

@@ -44,6 +44,7 @@ Window {
         visible: Theme.ready && AppContext.gates.privacyOverlay
         color: Theme.colors.background
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: "Tollvane"
             color: Theme.colors.textPrimary

@@ -72,6 +72,7 @@ Rectangle {
                     spacing: 4
                     Text {
                         id: pillText
+                        textFormat: Text.PlainText
                         objectName: "workspace-name"
                         Layout.maximumWidth: 200 - 20
                         text: AppContext.session.selectedOrgName.length > 0 ? AppContext.session.selectedOrgName : "Select workspace"
@@ -91,6 +92,7 @@ Rectangle {
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "header-meta"
                 Layout.fillWidth: true
                 visible: text.length > 0
@@ -120,6 +122,7 @@ Rectangle {
                 border.color: Theme.colors.primary
             }
             contentItem: Text {
+                textFormat: Text.PlainText
                 text: AuthFormat.userInitials(AppContext.session.userEmail)
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
@@ -138,6 +141,7 @@ Rectangle {
                 color: Theme.colors.danger
                 Text {
                     id: badgeText
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: header.badge
                     color: "#FFFFFF"

@@ -24,12 +24,32 @@ StackView {
         return a.name === b.name && JSON.stringify(a.params) === JSON.stringify(b.params);
     }
 
-    function pushRoute(route: var, operation: int) {
+    // Hands a screen's failure to the error boundary holding the shell.
+    function reportFailure(message: string) {
+        let host = stack.parent;
+        while (host && host.objectName !== "error-boundary-host")
+            host = host.parent;
+        // Named at run time: the holder is found by its id, not by its type.
+        const handler = "catch" + "Failure";
+        if (host && typeof host[handler] === "function")
+            host[handler](message);
+    }
+
+    // Empty when the route's screen was pushed; otherwise why it could not be loaded or created.
+    function pushRoute(route: var, operation: int): string {
         const properties = { routeParams: route.params, routeTab: stack.tab };
-        if (Routes.has(route.name))
-            push(Routes.url(route.name), properties, operation);
-        else
+        if (!Routes.has(route.name)) {
             push(placeholder, Object.assign({ routeName: route.name }, properties), operation);
+            return "";
+        }
+        const component = Qt.createComponent(Routes.url(route.name));
+        if (component.status !== Component.Ready) {
+            const reason = component.errorString().trim();
+            return reason.length > 0 ? reason : "The screen could not be loaded.";
+        }
+        if (!push(component, properties, operation))
+            return "The screen \u201C" + Routes.title(route.name) + "\u201D could not be created.";
+        return "";
     }
 
     // Pops to the longest shared prefix, then pushes the rest.
@@ -48,7 +68,17 @@ StackView {
             pop(get(keep - 1, StackView.DontLoad), StackView.PopTransition);
         const next = shown.slice(0, keep);
         for (let i = keep; i < routes.length; i++) {
-            pushRoute(routes[i], depth === 0 ? StackView.Immediate : StackView.PushTransition);
+            const failure = pushRoute(routes[i], depth === 0 ? StackView.Immediate : StackView.PushTransition);
+            if (failure.length > 0) {
+                // The failed route leaves the navigation (while the shell still stands), so that
+                // "Try again" brings back the screen beneath it.
+                if (i > 0 && i === routes.length - 1 && stack.focusedTab) {
+                    const navigation = stack.nav;
+                    Qt.callLater(() => navigation.pop());
+                }
+                reportFailure(failure);
+                break;
+            }
             next.push({ name: routes[i].name, params: routes[i].params });
         }
         shown = next;

@@ -59,6 +59,7 @@ Item {
                 color: Theme.colors.border
             }
             Text {
+                textFormat: Text.PlainText
                 text: "Workspaces"
                 color: Theme.colors.textPrimary
                 font.pixelSize: Tokens.fontHeadline
@@ -66,6 +67,7 @@ Item {
                 Accessible.role: Accessible.Heading
             }
             Text {
+                textFormat: Text.PlainText
                 visible: AppContext.refresh.lastRefreshedAt.length > 0
                 text: "Synced " + Format.clockTime(AppContext.refresh.lastRefreshedAt)
                 color: Theme.colors.textMuted
@@ -115,6 +117,7 @@ Item {
                             radius: 10
                             color: Theme.colors.brandNavy
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.centerIn: parent
                                 text: AuthFormat.workspaceInitial(row.modelData.name)
                                 color: "#FFFFFF"
@@ -126,6 +129,7 @@ Item {
                             Layout.fillWidth: true
                             spacing: 2
                             Text {
+                                textFormat: Text.PlainText
                                 Layout.fillWidth: true
                                 text: row.modelData.name
                                 elide: Text.ElideRight
@@ -134,6 +138,7 @@ Item {
                                 font.weight: Font.DemiBold
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 text: AuthFormat.membershipLine(row.modelData)
                                 color: Theme.colors.textMuted
                                 font.pixelSize: Tokens.fontCaption
@@ -150,6 +155,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 wrapMode: Text.WordWrap
                 text: AppContext.session.orgs.length > 1

@@ -23,6 +23,7 @@ Item {
             Accessible.name: "Tollvane app icon"
         }
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Tollvane"
             color: Theme.colors.textPrimary
@@ -31,6 +32,7 @@ Item {
             font.letterSpacing: -0.5
         }
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: "by Vesperline"
             color: Theme.colors.textMuted
@@ -49,6 +51,7 @@ Item {
         Column {
             anchors.verticalCenter: parent.verticalCenter
             Text {
+                textFormat: Text.PlainText
                 text: "Tollvane"
                 color: Theme.colors.textPrimary
                 font.pixelSize: brand.variant === "compact" ? Tokens.fontSubtitle : Tokens.fontHeadline
@@ -56,6 +59,7 @@ Item {
                 font.letterSpacing: -0.3
             }
             Text {
+                textFormat: Text.PlainText
                 visible: brand.variant === "regular"
                 text: "by Vesperline"
                 color: Theme.colors.textMuted

@@ -15,6 +15,7 @@ AuthScaffold {
 
         BrandMark { Layout.alignment: Qt.AlignHCenter }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: "Update required"
             horizontalAlignment: Text.AlignHCenter
@@ -24,6 +25,7 @@ AuthScaffold {
             Accessible.role: Accessible.Heading
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "force-upgrade-message"
             Layout.fillWidth: true
             text: screen.message

@@ -16,6 +16,7 @@ AbstractButton {
     Keys.onReturnPressed: if (enabled) link.clicked()
     Keys.onEnterPressed: if (enabled) link.clicked()
     contentItem: Text {
+        textFormat: Text.PlainText
         text: link.label
         color: Theme.colors.primary
         font.pixelSize: link.pixelSize

@@ -19,6 +19,7 @@ AuthScaffold {
 
         BrandMark { Layout.alignment: Qt.AlignHCenter }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: "Two-factor verification"
             horizontalAlignment: Text.AlignHCenter
@@ -28,6 +29,7 @@ AuthScaffold {
             Accessible.role: Accessible.Heading
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: mfa.prompt
             horizontalAlignment: Text.AlignHCenter

@@ -16,6 +16,7 @@ AuthScaffold {
 
         BrandMark { Layout.alignment: Qt.AlignHCenter }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: "Welcome to Tollvane"
             horizontalAlignment: Text.AlignHCenter
@@ -25,6 +26,7 @@ AuthScaffold {
             Accessible.role: Accessible.Heading
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: "Complete these steps so critical alerts reach you reliably."
             horizontalAlignment: Text.AlignHCenter

@@ -21,6 +21,7 @@ AbstractButton {
         border.color: tab.selected ? Theme.colors.onPrimary : Theme.colors.primary
     }
     contentItem: Text {
+        textFormat: Text.PlainText
         text: tab.label
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

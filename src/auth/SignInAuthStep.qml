@@ -30,11 +30,13 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 8
         Text {
+            textFormat: Text.PlainText
             text: "Signing in as"
             color: Theme.colors.textMuted
             font.pixelSize: Tokens.fontCaption
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: step.controller.email.trim()
             elide: Text.ElideMiddle
@@ -84,6 +86,7 @@ ColumnLayout {
         spacing: 8
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.colors.border }
         Text {
+            textFormat: Text.PlainText
             text: "or continue with"
             color: Theme.colors.textMuted
             font.pixelSize: Tokens.fontCaption
@@ -180,6 +183,7 @@ ColumnLayout {
     }
 
     Text {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         visible: step.controller.info.length > 0
         text: step.controller.info

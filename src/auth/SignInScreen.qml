@@ -32,6 +32,7 @@ AuthScaffold {
                 variant: "hero"
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: "Sign in"
                 horizontalAlignment: Text.AlignHCenter
@@ -41,6 +42,7 @@ AuthScaffold {
                 Accessible.role: Accessible.Heading
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: "On-call alerts, schedules, and AI triage - on your phone and tablet. Same sign-in for Free, Starter, Business, and Enterprise workspaces."
                 horizontalAlignment: Text.AlignHCenter
@@ -77,6 +79,7 @@ AuthScaffold {
                     onClicked: signIn.continueWithEmail()
                 }
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     visible: signIn.step === "email"
                     text: "Automatically detects your workspace Single Sign-On (SAML / OIDC) policy."
@@ -104,6 +107,7 @@ AuthScaffold {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 0
                 Text {
+                    textFormat: Text.PlainText
                     text: "No account yet? Ask your admin for an invite, or "
                     color: Theme.colors.textMuted
                     font.pixelSize: Tokens.fontCaption
@@ -119,6 +123,7 @@ AuthScaffold {
                     onClicked: signIn.openConsole()
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: "."
                     color: Theme.colors.textMuted
                     font.pixelSize: Tokens.fontCaption

@@ -372,7 +372,7 @@ std::optional<SignInController::Action> SignInController::startSsoAction(const Q
             const client::SsoStartResult result =
                 co_await run.guard(authRoot()->client().startMobileSso(request));
             m_runner.showSuccess(run, QStringLiteral("Opening ") + result.label + QStringLiteral("..."));
-            if (!core::safeOpenExternalUrl(result.authorizeUrl))
+            if (!core::safeOpenServiceUrl(result.authorizeUrl))
                 throw core::ActionError(QString());
         } catch (...) {
             // No browser shows the provider's page: the record waits for no ticket.

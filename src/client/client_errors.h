@@ -44,10 +44,13 @@ public:
 class TransportError : public ClientError {
 public:
     enum class Kind {
-        Connect,  // the service could not be reached at all
-        TimedOut, // the transfer stalled past the time-out
-        Canceled, // the request was abandoned because its owner went away
-        Other,    // the connection broke or the answer could not be read
+        Connect,   // the service could not be reached at all
+        TimedOut,  // the whole request took longer than its time limit
+        Canceled,  // the request was abandoned because its owner went away
+        Other,     // the connection broke or the answer could not be read
+        TooLarge,  // the answer's body is above the size limit; it was not read
+        Tls,       // the secure connection was refused (certificate, handshake)
+        ProxyAuth, // the proxy asked for credentials (407)
     };
 
     TransportError(Kind kind, QString message);

@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -20,9 +21,20 @@ namespace tollvane::client {
 
 namespace {
 
-// Set on a reply that the transport aborts itself (on destruction), so that the awaiting coroutine
-// can tell that abort from the transfer time-out, which Qt reports the same way.
-constexpr char kCanceledByOwner[] = "tollvaneCanceledByOwner";
+// Why the transport aborted a reply itself; Qt reports every abort as OperationCanceledError.
+constexpr char kAbortReason[] = "tollvaneAbortReason";
+enum class AbortReason { None, Owner, Deadline, TooLarge };
+
+void abortFor(QNetworkReply* reply, AbortReason reason) {
+    if (reply->isFinished())
+        return;
+    reply->setProperty(kAbortReason, static_cast<int>(reason));
+    reply->abort();
+}
+
+AbortReason abortReason(const QNetworkReply* reply) {
+    return static_cast<AbortReason>(reply->property(kAbortReason).toInt());
+}
 
 // A request body that can be read once. Qt silently sends a request again when the connection
 // closes before any answer arrives; with a body it cannot rewind, it reports the failure instead,
@@ -78,7 +90,6 @@ bool isConnectFailure(QNetworkReply::NetworkError error) {
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TimeoutError:
-    case QNetworkReply::SslHandshakeFailedError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::UnknownNetworkError:
@@ -86,7 +97,6 @@ bool isConnectFailure(QNetworkReply::NetworkError error) {
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
     case QNetworkReply::UnknownProxyError:
         return true;
     default:
@@ -110,17 +120,46 @@ QString hostLabel(const QUrl& url) {
     return url.port() >= 0 ? QStringLiteral("%1:%2").arg(host).arg(url.port()) : host;
 }
 
-TransportError transportFailure(QNetworkReply* reply, const QString& host, qint64 timeoutMs) {
+QString megabytes(qint64 bytes) {
+    return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024));
+}
+
+TransportError proxyAuthFailure() {
+    return TransportError(TransportError::Kind::ProxyAuth,
+                          QStringLiteral("The proxy server requires authentication (HTTP 407). Check the "
+                                         "proxy settings of this computer or ask your administrator."));
+}
+
+TransportError transportFailure(QNetworkReply* reply, const QString& host, qint64 timeoutMs,
+                                qint64 maxBodyBytes) {
     const auto error = reply->error();
     if (error == QNetworkReply::OperationCanceledError) {
-        if (reply->property(kCanceledByOwner).toBool()) {
+        switch (abortReason(reply)) {
+        case AbortReason::Owner:
             return TransportError(TransportError::Kind::Canceled,
                                   QStringLiteral("Request to %1 was canceled").arg(host));
+        case AbortReason::TooLarge:
+            return TransportError(TransportError::Kind::TooLarge,
+                                  QStringLiteral("The answer from %1 is larger than %2 MB and was not read")
+                                      .arg(host, megabytes(maxBodyBytes)));
+        case AbortReason::Deadline:
+        case AbortReason::None:
+            break;
         }
         const qint64 seconds = (timeoutMs + 999) / 1000;
         return TransportError(
             TransportError::Kind::TimedOut,
             QStringLiteral("Timed out: no answer from %1 within %2 seconds").arg(host).arg(seconds));
+    }
+    if (error == QNetworkReply::ProxyAuthenticationRequiredError) {
+        return proxyAuthFailure();
+    }
+    if (error == QNetworkReply::SslHandshakeFailedError) {
+        return TransportError(
+            TransportError::Kind::Tls,
+            QStringLiteral("The secure connection to %1 was refused: %2. A proxy or security "
+                           "software may be intercepting the connection.")
+                .arg(host, reply->errorString()));
     }
     if (isConnectFailure(error)) {
         return TransportError(TransportError::Kind::Connect,
@@ -132,9 +171,10 @@ TransportError transportFailure(QNetworkReply* reply, const QString& host, qint6
 
 } // namespace
 
-NetworkTransport::NetworkTransport(std::chrono::milliseconds transferTimeout)
+NetworkTransport::NetworkTransport(std::chrono::milliseconds transferTimeout, qint64 maxBodyBytes)
     : m_manager(new QNetworkAccessManager)
-    , m_transferTimeout(transferTimeout) {
+    , m_transferTimeout(transferTimeout)
+    , m_maxBodyBytes(maxBodyBytes) {
     m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
     m_manager->setProxyFactory(new SystemProxyFactory); // owned by the manager
 }
@@ -148,9 +188,8 @@ NetworkTransport::~NetworkTransport() {
         inFlight.append(reply);
     }
     for (const QPointer<QNetworkReply>& reply : inFlight) {
-        if (reply && !reply->isFinished()) {
-            reply->setProperty(kCanceledByOwner, true);
-            reply->abort();
+        if (reply) {
+            abortFor(reply, AbortReason::Owner);
         }
     }
     delete m_manager;
@@ -169,7 +208,6 @@ QCoro::Task<TransportResponse> NetworkTransport::send(TransportRequest request) 
     networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, true);
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                 QNetworkRequest::SameOriginRedirectPolicy);
-    networkRequest.setTransferTimeout(static_cast<int>(m_transferTimeout.count()));
 
     QNetworkReply* reply = nullptr;
     if (isIdempotent(request.method)) {
@@ -187,13 +225,36 @@ QCoro::Task<TransportResponse> NetworkTransport::send(TransportRequest request) 
     // Everything needed after the wait is copied now: the transport may be destroyed meanwhile.
     const QString host = hostLabel(url);
     const qint64 timeoutMs = m_transferTimeout.count();
+    const qint64 maxBodyBytes = m_maxBodyBytes;
+
+    // The time limit covers the whole request, not only silence: a server that sends a byte now and
+    // then still runs out of time. The timer goes with the reply.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply] { abortFor(reply, AbortReason::Deadline); });
+    deadline->start(m_transferTimeout);
+    // An answer above the cap is aborted as soon as its announced length or its received bytes
+    // show it, so at most the cap (and one network read) is ever held.
+    const auto checkSize = [reply, maxBodyBytes](qint64 received) {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (received > maxBodyBytes || (announced.isValid() && announced.toLongLong() > maxBodyBytes)) {
+            abortFor(reply, AbortReason::TooLarge);
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [checkSize] { checkSize(0); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [checkSize](qint64 received, qint64) { checkSize(received); });
 
     co_await reply;
 
     std::unique_ptr<QNetworkReply, DeleteLater> owned(reply);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || !isHttpStatusError(reply->error())) {
-        throw transportFailure(reply, host, timeoutMs);
+    if (abortReason(reply) != AbortReason::None || !status.isValid() || !isHttpStatusError(reply->error())) {
+        throw transportFailure(reply, host, timeoutMs, maxBodyBytes);
+    }
+    if (status.toInt() == 407) {
+        // A proxy's answer, not the service's.
+        throw proxyAuthFailure();
     }
 
     TransportResponse response;

@@ -121,10 +121,18 @@ QCoro::Task<std::optional<QJsonValue>> VesperlineOnCallClient::request(QString p
     if (response.status == 204) {
         co_return std::nullopt;
     }
-    const QJsonValue body = parseJsonBody(response.body);
     if (response.status >= 200 && response.status <= 299) {
-        co_return body;
+        std::optional<QJsonValue> decoded = readJsonBody(response.body);
+        if (!decoded) {
+            // A cut-off or non-JSON answer is a failure, never an empty answer: a screen would
+            // otherwise show "nothing here" in place of the rows it holds.
+            throw TransportError(TransportError::Kind::Other,
+                                 QStringLiteral("The service sent an answer that could not be read (HTTP %1)")
+                                     .arg(response.status));
+        }
+        co_return std::move(*decoded);
     }
+    const QJsonValue body = parseJsonBody(response.body);
 
     const QJsonValue messageValue = body.toObject().value(QLatin1String("message"));
     const QString message = messageValue.isString() ? redacted(messageValue.toString(), token) : QString();

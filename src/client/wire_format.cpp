@@ -88,6 +88,24 @@ QJsonValue parseJsonBody(const QByteArray& body) {
     return document.object();
 }
 
+std::optional<QJsonValue> readJsonBody(const QByteArray& body) {
+    if (body.trimmed().isEmpty()) {
+        return QJsonObject{};
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError) {
+        return std::nullopt;
+    }
+    if (document.isArray()) {
+        return document.array();
+    }
+    if (document.isObject()) {
+        return document.object();
+    }
+    return std::nullopt;
+}
+
 QString numberText(double value) {
     if (std::isnan(value)) {
         return QStringLiteral("NaN");

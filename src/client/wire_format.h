@@ -49,6 +49,11 @@ QByteArray toJsonText(const QJsonValue& value);
 // The response body as JSON; empty or unreadable text gives an empty object.
 QJsonValue parseJsonBody(const QByteArray& body);
 
+// The body of a successful answer: an empty body (blank text) is an empty object; text that is not
+// a JSON object or array (cut off, an HTML page) is nullopt, which the client reports as a failure
+// instead of handing an empty answer to a caller that would take it for "nothing there".
+std::optional<QJsonValue> readJsonBody(const QByteArray& body);
+
 // Decimal text of a JSON number the way a script engine prints it: integers without a fraction,
 // everything else in the shortest round-trip form.
 QString numberText(double value);

@@ -148,6 +148,18 @@ bool AppContext::idle() const {
 
 void AppContext::setBadge(ApplicationBadge* badge) {
     m_feed.setBadge(badge);
+    disconnect(m_offlineBadge);
+    if (!badge)
+        return;
+    const auto showOffline = [this, badge] {
+        try {
+            badge->setOfflineText(m_refresh.trayOfflineLine());
+        } catch (...) {
+            // The badge is best effort.
+        }
+    };
+    m_offlineBadge = connect(&m_refresh, &WorkspaceRefresh::offlineChanged, this, showOffline);
+    showOffline();
 }
 
 void AppContext::attachDeepLinks(DeepLinks& links) {
@@ -359,7 +371,8 @@ QCoro::Task<> AppContext::completeSignIn(QString token, QString email) {
 }
 
 QCoro::Task<> AppContext::handleUnauthorized() {
-    if (!m_session.signedIn())
+    // A 401 during the sign-out itself (the logout of a revoked session) confirms nothing new.
+    if (!m_session.signedIn() || m_signingOut)
         co_return;
     const Alive alive = m_lifetime.alive();
     const quint64 scope = m_session.scope();

@@ -186,6 +186,7 @@ private:
     SessionState m_session;
     ViewGates m_gates;
     WorkspaceRefresh m_refresh;
+    QMetaObject::Connection m_offlineBadge;
     IncidentFeed m_feed;
     IncidentSelection m_selection;
     OnCallState m_onCall;

@@ -45,7 +45,8 @@ QJsonObject ownerJson(const InboxCacheOwner& owner) {
 }
 
 std::optional<QJsonArray> incidentsFromPayload(const QString& text,
-                                               const std::optional<InboxCacheOwner>& owner) {
+                                               const std::optional<InboxCacheOwner>& owner,
+                                               QDateTime* savedAt = nullptr) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -55,6 +56,9 @@ std::optional<QJsonArray> incidentsFromPayload(const QString& text,
     const QJsonValue incidents = document.object().value(QStringLiteral("incidents"));
     if (!incidents.isArray())
         return std::nullopt;
+    const QJsonValue saved = document.object().value(QStringLiteral("savedAt"));
+    if (savedAt && saved.isDouble() && saved.toDouble() > 0)
+        *savedAt = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(saved.toDouble()));
     return incidents.toArray();
 }
 
@@ -110,6 +114,31 @@ QCoro::Task<> saveInboxCache(QJsonArray incidents, SecureStore& secure, KeyValue
         co_await keyValue.removeItem(legacyKey());
     } catch (...) {
         // Best effort: whatever was written stays; a load detects a torn cache.
+    }
+}
+
+QCoro::Task<std::optional<InboxCacheEntry>> loadInboxCacheEntry(SecureStore& secure, KeyValueStore& keyValue,
+                                                                std::optional<InboxCacheOwner> owner) {
+    Q_UNUSED(keyValue) // the older single-value form names no owner
+    if (!owner)
+        co_return std::nullopt;
+    try {
+        const int count = pieceCountFrom(co_await secure.getItem(countKey()));
+        QStringList pieces;
+        for (int i = 0; i < count; ++i) {
+            const auto piece = co_await secure.getItem(pieceKey(i));
+            if (!piece)
+                co_return std::nullopt;
+            pieces.append(*piece);
+        }
+        InboxCacheEntry entry;
+        const auto incidents = incidentsFromPayload(joinInboxChunks(pieces), owner, &entry.savedAt);
+        if (!incidents)
+            co_return std::nullopt;
+        entry.incidents = *incidents;
+        co_return entry;
+    } catch (...) {
+        co_return std::nullopt;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "secure_store.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QString>
 #include <QStringList>
@@ -54,6 +55,14 @@ QCoro::Task<> saveInboxCache(QJsonArray incidents, SecureStore& secure = appSecu
 QCoro::Task<std::optional<QJsonArray>> loadInboxCache(SecureStore& secure = appSecureStore(),
                                                       KeyValueStore& keyValue = getAppAsyncStorage(),
                                                       std::optional<InboxCacheOwner> owner = std::nullopt);
+
+// The same, with the time the copy was saved (invalid for a copy that does not say).
+struct InboxCacheEntry {
+    QJsonArray incidents;
+    QDateTime savedAt;
+};
+QCoro::Task<std::optional<InboxCacheEntry>> loadInboxCacheEntry(SecureStore& secure, KeyValueStore& keyValue,
+                                                                std::optional<InboxCacheOwner> owner);
 
 // Removes every piece, the count and the older single value.
 QCoro::Task<> clearOfflineCache(SecureStore& secure = appSecureStore(),

@@ -186,15 +186,19 @@ QCoro::Task<RefreshAnswer> IncidentFeed::fetch() {
         } catch (const client::SessionUnauthorizedError&) {
             out.unauthorized = true;
             co_return out;
+        } catch (const client::TransportError& error) {
+            out.unreachable = error.kind() != client::TransportError::Kind::Canceled;
         } catch (...) {
         }
         // The offline copy of this account and workspace stands in for the feed.
-        std::optional<QJsonArray> cached;
+        std::optional<InboxCacheEntry> cached;
         if (owner)
-            cached = co_await loadInboxCache(secure, keyValue, owner);
+            cached = co_await loadInboxCacheEntry(secure, keyValue, owner);
         out.failure = client::formatApiConnectionError(failure, baseUrl);
         if (cached) {
-            out.apply = [this, alive, incidents = incidentsFrom(*cached)] {
+            if (cached->savedAt.isValid())
+                out.shownAsOf = cached->savedAt;
+            out.apply = [this, alive, incidents = incidentsFrom(cached->incidents)] {
                 if (alive())
                     replaceIncidents(incidents);
             };

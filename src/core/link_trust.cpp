@@ -205,10 +205,12 @@ std::optional<QString> safeConsolePath(const QString& path) {
     return value;
 }
 
-std::optional<QString> consoleSessionUrl(const QString& base, const QString& path, const QString& token,
-                                         const std::optional<QString>& orgId,
-                                         const ConsoleTrustOptions& trust) {
-    if (token.isEmpty() || !isTrustedConsoleUrl(base, trust))
+namespace {
+
+// The console URL for a path, as a URL object, checked as a whole.
+std::optional<QUrl> consoleUrlFor(const QString& base, const QString& path,
+                                  const ConsoleTrustOptions& trust) {
+    if (!isTrustedConsoleUrl(base, trust))
         return std::nullopt;
     const auto safePath = safeConsolePath(path);
     if (!safePath)
@@ -216,12 +218,39 @@ std::optional<QString> consoleSessionUrl(const QString& base, const QString& pat
 
     const auto baseUrl = parseAbsoluteUrl(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
     const QUrl reference(*safePath, QUrl::TolerantMode);
-    if (!baseUrl || !reference.isValid())
+    if (!baseUrl || !reference.isValid() || !reference.isRelative())
         return std::nullopt;
-    QUrl result = baseUrl->resolved(reference);
+    const QUrl result = baseUrl->resolved(reference);
     if (!result.isValid() || originOf(result) != originOf(*baseUrl) ||
         !isTrustedConsoleUrl(result.toString(QUrl::FullyEncoded), trust))
         return std::nullopt;
+    return result;
+}
+
+} // namespace
+
+std::optional<QString> consolePageUrl(const QString& base, const QString& path,
+                                      const ConsoleTrustOptions& trust) {
+    const auto url = consoleUrlFor(base, path, trust);
+    if (!url)
+        return std::nullopt;
+    const QString text = url->toString(QUrl::FullyEncoded);
+    // The text handed to the browser is read back and checked once more: what is opened is what
+    // was checked.
+    if (!isTrustedConsoleUrl(text, trust) || !isSafeHttpUrl(text) || originOf(QUrl(text)) != originOf(*url))
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> consoleSessionUrl(const QString& base, const QString& path, const QString& token,
+                                         const std::optional<QString>& orgId,
+                                         const ConsoleTrustOptions& trust) {
+    if (token.isEmpty())
+        return std::nullopt;
+    const auto checked = consoleUrlFor(base, path, trust);
+    if (!checked)
+        return std::nullopt;
+    QUrl result = *checked;
 
     if (orgId && !orgId->isEmpty()) {
         QUrlQuery query(result.query(QUrl::FullyEncoded));
@@ -263,6 +292,23 @@ bool safeOpenExternalUrl(const QString& url) {
     } catch (...) {
         return false;
     }
+}
+
+bool isDevelopmentBuild() {
+    return build::development;
+}
+
+bool isServiceLinkAllowed(const QString& url, bool developmentBuild) {
+    if (!isSafeHttpUrl(url))
+        return false;
+    const auto parsed = parseAbsoluteUrl(url.trimmed());
+    if (!parsed || hasUserInfo(*parsed))
+        return false;
+    return parsed->scheme() == QLatin1String("https") || developmentBuild;
+}
+
+bool safeOpenServiceUrl(const QString& url) {
+    return isServiceLinkAllowed(url) && safeOpenExternalUrl(url);
 }
 
 } // namespace tollvane::core

@@ -74,6 +74,12 @@ std::optional<QString> consolePathFromUrl(const QString& url);
 // the console origin (schemes, "//", backslashes, NUL, encoded slashes or backslashes).
 std::optional<QString> safeConsolePath(const QString& path);
 
+// The plain console URL for `path` under `base` (no workspace parameter, no sign-in fragment),
+// checked as it will be opened: none for an untrusted base or an unsafe path, or when the URL
+// itself leaves the base's origin or is not a trusted console URL.
+std::optional<QString> consolePageUrl(const QString& base, const QString& path,
+                                      const ConsoleTrustOptions& trust = consoleTrustOptions());
+
 // The console URL for `path` under `base`, with the workspace in the query parameter mobileOrg and
 // the sign-in in the fragment (mobileSession=<token>, never in the path or query). None without a
 // token, for an untrusted base or an unsafe path, or when the result leaves the base's origin.
@@ -87,8 +93,16 @@ bool isPublicVesperlinePage(const QString& url);
 // The trimmed text is an absolute http or https URL with a host.
 bool isSafeHttpUrl(const QString& url);
 
+// A page the service names for the browser (the identity provider's sign-in page, a conference
+// bridge): https only in a release build; a development build also takes http, which the local
+// sandbox serves.
+bool isDevelopmentBuild();
+bool isServiceLinkAllowed(const QString& url, bool developmentBuild = isDevelopmentBuild());
+
 // Opens a safe http(s) URL in the system browser. False, without opening anything, for any other
 // text, and false when the system refuses. Never throws.
 bool safeOpenExternalUrl(const QString& url);
+// The same for a page the service names: nothing is opened unless isServiceLinkAllowed().
+bool safeOpenServiceUrl(const QString& url);
 
 } // namespace tollvane::core

@@ -50,8 +50,79 @@ KeychainSecureStore::KeychainSecureStore(QString service) : m_service(std::move(
 
 namespace {
 
+// Told when a bounded task has finished.
+class Completion final : public QObject {
+    Q_OBJECT
+signals:
+    void finished();
+};
+
+template <class T> struct BoundedState {
+    Completion completion;
+    bool done = false;
+    std::exception_ptr failure;
+    std::optional<T> value;
+};
+
+template <class T> QCoro::Task<> runToState(QCoro::Task<T> task, std::shared_ptr<BoundedState<T>> state) {
+    try {
+        state->value.emplace(co_await std::move(task));
+    } catch (...) {
+        state->failure = std::current_exception();
+    }
+    state->done = true;
+    emit state->completion.finished();
+}
+
+QCoro::Task<> runVoidToState(QCoro::Task<> task, std::shared_ptr<BoundedState<bool>> state) {
+    try {
+        co_await std::move(task);
+        state->value = true;
+    } catch (...) {
+        state->failure = std::current_exception();
+    }
+    state->done = true;
+    emit state->completion.finished();
+}
+
+template <class T>
+QCoro::Task<T> awaitBounded(std::shared_ptr<BoundedState<T>> state, std::chrono::milliseconds limit) {
+    if (!state->done) {
+        co_await qCoro(&state->completion, &Completion::finished, limit);
+    }
+    if (!state->done)
+        throw StoreError(QStringLiteral("The system keychain did not answer"));
+    if (state->failure)
+        std::rethrow_exception(state->failure);
+    co_return std::move(*state->value);
+}
+
+} // namespace
+
+QCoro::Task<bool> withinLimit(QCoro::Task<bool> task, std::chrono::milliseconds limit) {
+    auto state = std::make_shared<BoundedState<bool>>();
+    runToState(std::move(task), state);
+    co_return co_await awaitBounded(state, limit);
+}
+
+QCoro::Task<std::optional<QString>> withinLimit(QCoro::Task<std::optional<QString>> task,
+                                                std::chrono::milliseconds limit) {
+    auto state = std::make_shared<BoundedState<std::optional<QString>>>();
+    runToState(std::move(task), state);
+    co_return co_await awaitBounded(state, limit);
+}
+
+QCoro::Task<> withinLimit(QCoro::Task<> task, std::chrono::milliseconds limit) {
+    auto state = std::make_shared<BoundedState<bool>>();
+    runVoidToState(std::move(task), state);
+    co_await awaitBounded(state, limit);
+}
+
+namespace {
+
 // Runs one keychain job to its end. The job deletes itself after finished().
-QCoro::Task<QKeychain::Job*> runJob(QKeychain::Job* job, std::chrono::milliseconds timeout = -1ms) {
+QCoro::Task<QKeychain::Job*>
+runJob(QKeychain::Job* job, std::chrono::milliseconds timeout = FallbackSecureStore::defaultCallLimit) {
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
     job->start();
@@ -108,14 +179,26 @@ QCoro::Task<> KeychainSecureStore::deleteItem(QString key) {
 }
 
 FallbackSecureStore::FallbackSecureStore(std::unique_ptr<SecureStore> preferred,
-                                         std::unique_ptr<SecureStore> fallback)
+                                         std::unique_ptr<SecureStore> fallback,
+                                         std::chrono::milliseconds callLimit,
+                                         std::chrono::milliseconds retryInterval)
     : m_preferred(std::move(preferred))
-    , m_fallback(std::move(fallback)) {}
+    , m_fallback(std::move(fallback))
+    , m_callLimit(callLimit) {
+    m_retry.setInterval(retryInterval);
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, [this] { runDetachedRetry(); });
+}
 
 QCoro::Task<SecureStore*> FallbackSecureStore::active() {
     if (m_state == State::Undecided) {
         m_state = State::Probing;
-        const bool ok = co_await m_preferred->isAvailable();
+        bool ok = false;
+        try {
+            ok = co_await withinLimit(m_preferred->isAvailable(), m_callLimit);
+        } catch (const std::exception&) {
+            ok = false;
+        }
         m_state = ok ? State::Preferred : State::Fallback;
         emit decided();
     } else if (m_state == State::Probing) {
@@ -126,22 +209,85 @@ QCoro::Task<SecureStore*> FallbackSecureStore::active() {
 
 QCoro::Task<bool> FallbackSecureStore::isAvailable() {
     auto* store = co_await active();
+    if (store == m_preferred.get()) {
+        co_return co_await withinLimit(store->isAvailable(), m_callLimit);
+    }
     co_return co_await store->isAvailable();
 }
 
 QCoro::Task<std::optional<QString>> FallbackSecureStore::getItem(QString key) {
     auto* store = co_await active();
+    if (store == m_preferred.get()) {
+        co_return co_await withinLimit(store->getItem(key), m_callLimit);
+    }
     co_return co_await store->getItem(key);
 }
 
 QCoro::Task<> FallbackSecureStore::setItem(QString key, QString value, SecureStoreOptions options) {
     auto* store = co_await active();
+    if (store == m_preferred.get()) {
+        co_await withinLimit(store->setItem(key, value, options), m_callLimit);
+        // A value written since supersedes an earlier removal.
+        if (m_pendingRemovals.remove(key))
+            emit pendingRemovalsChanged();
+        co_return;
+    }
     co_await store->setItem(key, value, options);
 }
 
 QCoro::Task<> FallbackSecureStore::deleteItem(QString key) {
     auto* store = co_await active();
-    co_await store->deleteItem(key);
+    if (store == m_fallback.get()) {
+        // An earlier run may have stored the key in the keychain that does not answer now.
+        co_await store->deleteItem(key);
+        addPendingRemoval(key);
+        co_return;
+    }
+    try {
+        co_await withinLimit(store->deleteItem(key), m_callLimit);
+    } catch (const StoreError&) {
+        addPendingRemoval(key);
+        throw;
+    }
+}
+
+void FallbackSecureStore::addPendingRemoval(const QString& key) {
+    if (!isValidStoreKey(key))
+        return;
+    m_pendingRemovals.insert(key);
+    emit pendingRemovalsChanged();
+    if (!m_retrying && !m_retry.isActive())
+        m_retry.start();
+}
+
+void FallbackSecureStore::runDetachedRetry() {
+    [](QCoro::Task<> task) -> QCoro::Task<> {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+        }
+    }(retryRemovals());
+}
+
+QCoro::Task<> FallbackSecureStore::retryRemovals() {
+    const std::shared_ptr<bool> alive = m_alive;
+    m_retrying = true;
+    for (const QString& key : m_pendingRemovals.values()) {
+        bool removed = false;
+        try {
+            co_await withinLimit(m_preferred->deleteItem(key), m_callLimit);
+            removed = true;
+        } catch (const std::exception&) {
+            removed = false;
+        }
+        if (!*alive)
+            co_return;
+        if (removed && m_pendingRemovals.remove(key))
+            emit pendingRemovalsChanged();
+    }
+    m_retrying = false;
+    if (!m_pendingRemovals.isEmpty())
+        m_retry.start();
 }
 
 namespace {
@@ -168,3 +314,5 @@ void setAppSecureStore(std::unique_ptr<SecureStore> store) {
 }
 
 } // namespace tollvane::core
+
+#include "secure_store.moc"

@@ -11,8 +11,8 @@ namespace tollvane::core {
 
 namespace {
 
-QString clockTimeNow() {
-    return QLocale().toString(QDateTime::currentDateTime(), QStringLiteral("MMM d, HH:mm"));
+QString clockTime(const QDateTime& time) {
+    return QLocale().toString(time, QStringLiteral("MMM d, HH:mm"));
 }
 
 // Every source of one refresh, awaited one after the other once all are in flight.
@@ -30,6 +30,24 @@ QCoro::Task<QList<RefreshAnswer>> askAll(std::vector<QCoro::Task<RefreshAnswer>>
 }
 
 } // namespace
+
+QString offlineBarText(const QDateTime& shownAsOf) {
+    if (!shownAsOf.isValid())
+        return QStringLiteral("Offline — no incidents could be loaded yet. Retrying…");
+    return QStringLiteral("Offline — showing incidents as of %1. Retrying…").arg(clockTime(shownAsOf));
+}
+
+QString WorkspaceRefresh::offlineText() const {
+    return m_offline ? offlineBarText(m_offlineAsOf) : QString();
+}
+
+void WorkspaceRefresh::setOffline(bool offline, const QDateTime& shownAsOf) {
+    if (m_offline == offline && m_offlineAsOf == shownAsOf)
+        return;
+    m_offline = offline;
+    m_offlineAsOf = offline ? shownAsOf : QDateTime();
+    emit offlineChanged();
+}
 
 WorkspaceRefresh::WorkspaceRefresh(const SessionState& session, int intervalMs, QObject* parent)
     : QObject(parent)
@@ -79,6 +97,8 @@ void WorkspaceRefresh::setWorkspaceError(std::optional<QString> error) {
 
 void WorkspaceRefresh::reset() {
     setWorkspaceError(std::nullopt);
+    setOffline(false, {});
+    m_lastSuccess = QDateTime();
     if (!m_lastRefreshedAt.isEmpty()) {
         m_lastRefreshedAt.clear();
         emit lastRefreshedAtChanged();
@@ -119,13 +139,24 @@ QCoro::Task<> WorkspaceRefresh::refresh() {
             if (failed->apply)
                 failed->apply();
             setWorkspaceError(failed->failure);
+            if (failed->unreachable) {
+                // The rows shown: the offline copy just put in place, else what the last
+                // successful refresh of this run left.
+                const QDateTime asOf =
+                    failed->apply && failed->shownAsOf ? *failed->shownAsOf : m_lastSuccess;
+                setOffline(true, asOf.isValid() ? asOf : m_offlineAsOf);
+            } else {
+                setOffline(false, {});
+            }
         } else {
             m_applied = sequence;
             for (const RefreshAnswer& answer : answers) {
                 if (answer.apply)
                     answer.apply();
             }
-            const QString refreshedAt = clockTimeNow();
+            m_lastSuccess = QDateTime::currentDateTime();
+            setOffline(false, {});
+            const QString refreshedAt = clockTime(m_lastSuccess);
             if (refreshedAt != m_lastRefreshedAt) {
                 m_lastRefreshedAt = refreshedAt;
                 emit lastRefreshedAtChanged();

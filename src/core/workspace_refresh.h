@@ -3,6 +3,7 @@
 #include "lifetime.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -17,6 +18,9 @@ class SessionState;
 
 inline constexpr int REFRESH_INTERVAL_MS = 30000;
 
+// "Offline — showing incidents as of {time}. Retrying…"; {time} as the last refresh is shown.
+QString offlineBarText(const QDateTime& shownAsOf);
+
 // What one source of the workspace refresh answered. `apply` takes the answer into the source's
 // part; it runs only when the refresh is still current (same session scope, no newer refresh
 // applied). An essential source that failed sets `failure` (the workspace error) or `unauthorized`
@@ -27,6 +31,11 @@ struct RefreshAnswer {
     std::function<void()> apply;
     std::optional<QString> failure;
     bool unauthorized = false;
+    // With `failure`: no answer came from the service at all (connection, time-out, TLS, proxy, an
+    // answer cut off or unreadable). The workspace is then offline until a refresh succeeds.
+    bool unreachable = false;
+    // With `failure` and an `apply` that puts an offline copy in place: when that copy was made.
+    std::optional<QDateTime> shownAsOf;
     std::function<QCoro::Task<>()> after;
 };
 using RefreshSource = std::function<QCoro::Task<RefreshAnswer>()>;
@@ -41,6 +50,10 @@ class WorkspaceRefresh : public QObject {
     Q_PROPERTY(QString lastRefreshedAt READ lastRefreshedAt NOTIFY lastRefreshedAtChanged FINAL)
     Q_PROPERTY(QString workspaceError READ workspaceError NOTIFY workspaceErrorChanged FINAL)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged FINAL)
+    // The last refresh could not reach the service; the text names the time of the data shown.
+    // Both go with the first refresh that succeeds.
+    Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged FINAL)
+    Q_PROPERTY(QString offlineText READ offlineText NOTIFY offlineChanged FINAL)
 
 public:
     WorkspaceRefresh(const SessionState& session, int intervalMs, QObject* parent = nullptr);
@@ -52,6 +65,10 @@ public:
     QString lastRefreshedAt() const { return m_lastRefreshedAt; }
     QString workspaceError() const { return m_workspaceError.value_or(QString()); }
     bool refreshing() const { return m_running > 0; }
+    bool offline() const { return m_offline; }
+    QString offlineText() const;
+    // One line for the tray's tooltip: the offline text while offline, else empty.
+    QString trayOfflineLine() const { return offlineText(); }
     // A refresh is queued or running.
     bool pending() const { return m_queued || m_running > 0; }
 
@@ -72,6 +89,7 @@ signals:
     void lastRefreshedAtChanged();
     void workspaceErrorChanged();
     void refreshingChanged();
+    void offlineChanged();
     // After every refresh that ran to its end (applied, failed or dropped as stale).
     void refreshFinished();
 
@@ -88,9 +106,14 @@ private:
     quint64 m_applied = 0;
     int m_running = 0;
     bool m_queued = false;
+    void setOffline(bool offline, const QDateTime& shownAsOf);
+
     QString m_lastRefreshedAt;
     std::optional<QString> m_workspaceError;
-    Lifetime m_lifetime; // last member: ends first
+    bool m_offline = false;
+    QDateTime m_lastSuccess; // this run's last successful refresh
+    QDateTime m_offlineAsOf; // when the data shown while offline was read
+    Lifetime m_lifetime;     // last member: ends first
 };
 
 } // namespace tollvane::core

@@ -56,6 +56,7 @@ public:
         m_tray.setCount(count);
         m_launcher.setBadgeCount(count);
     }
+    void setOfflineText(const QString& line) override { m_tray.setOfflineLine(line); }
 
     void setPauseText(const QString& text) override {
         const bool changed = text.isEmpty() != m_pauseText.isEmpty();

@@ -45,6 +45,11 @@ public:
         updateToolTip();
     }
 
+    void setOfflineText(const QString& line) override {
+        m_offlineLine = line;
+        updateToolTip();
+    }
+
     bool trayShown() const override { return m_tray && m_tray->isVisible(); }
 
 private:
@@ -56,7 +61,7 @@ private:
     void updateToolTip() {
         if (!m_tray)
             return;
-        m_tray->setToolTip(QStringLiteral("Tollvane\n") + trayToolTipText(TrayStatus{m_count, m_pauseText}));
+        m_tray->setToolTip(QStringLiteral("Tollvane\n") + trayToolTipText(TrayStatus{m_count, m_pauseText, m_offlineLine}));
     }
 
     TrayHooks m_hooks;
@@ -67,6 +72,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_tray;
     int m_count = 0;
     QString m_pauseText;
+    QString m_offlineLine;
 };
 
 } // namespace

@@ -213,6 +213,9 @@ int run(int argc, char** argv) {
     core::AppContextOptions rootOptions;
 #ifdef TOLLVANE_DEVELOPMENT_BUILD
     rootOptions.apiBaseUrl = developmentApiBaseUrl();
+    rootOptions.transport = developmentTransport();
+    if (const auto interval = developmentRefreshInterval())
+        rootOptions.refreshIntervalMs = *interval;
 #endif
     core::AppContext root{rootOptions};
     core::AppContext::setInstance(&root);

@@ -12,6 +12,10 @@ namespace tollvane::host {
 // on Windows); silent when the system offers none.
 std::unique_ptr<core::NotificationCenter> createNotificationCenter(QObject* parent = nullptr);
 
+// The body as a notification server gets it: escaped when the server reads bodies as markup, so
+// that an incident's text (which comes from the service) shows as the characters it holds.
+QString notificationBodyText(const QString& body, bool serverReadsMarkup);
+
 // The desktop's colour scheme and reduced-motion setting, kept current where the system reports changes.
 std::unique_ptr<ui::SystemAppearance> createSystemAppearance(QObject* parent = nullptr);
 

@@ -15,6 +15,10 @@
 
 namespace tollvane::host {
 
+QString notificationBodyText(const QString& body, bool serverReadsMarkup) {
+    return serverReadsMarkup ? body.toHtmlEscaped() : body;
+}
+
 namespace {
 
 const QString NOTIFY_SERVICE = QStringLiteral("org.freedesktop.Notifications");
@@ -40,8 +44,10 @@ public:
         auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
             QDBusPendingReply<QStringList> reply = *call;
-            if (!reply.isError())
+            if (!reply.isError()) {
                 m_supportsActions = reply.value().contains(QStringLiteral("actions"));
+                m_bodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
+            }
             call->deleteLater();
         });
     }
@@ -68,9 +74,9 @@ public:
         m_withdrawn.remove(tag);
         auto message = QDBusMessage::createMethodCall(NOTIFY_SERVICE, NOTIFY_PATH, NOTIFY_SERVICE,
                                                       QStringLiteral("Notify"));
-        // Servers may read the body as markup: it is sent escaped, so it always shows as the text it is.
+        // A server that reads the body as markup gets it escaped, so it always shows as the text it is.
         message << QStringLiteral("Tollvane") << replaces << QStringLiteral("tollvane") << request.title
-                << core::notificationBodyText(request.body) << actions << hints << int(-1);
+                << notificationBodyText(request.body, m_bodyMarkup) << actions << hints << int(-1);
         auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
                 [this, tag](QDBusPendingCallWatcher* call) {
@@ -114,6 +120,8 @@ private slots:
 private:
     QDBusConnection m_bus;
     bool m_supportsActions = false;
+    // Until the server has said otherwise, it may read the body as markup.
+    bool m_bodyMarkup = true;
     QHash<uint, QString> m_tags;
     QSet<QString> m_withdrawn; // tags withdrawn before their Notify was answered
 };

@@ -20,6 +20,15 @@ QByteArray encodeSecondStart(const SecondStart& start);
 // Splits at NUL bytes: the first piece is the directory, the rest are the arguments.
 SecondStart decodeSecondStart(const QByteArray& payload);
 
+#ifndef Q_OS_WIN
+// The folder for the lock and the socket: `runtimeDir` (the session's XDG_RUNTIME_DIR) when it is a
+// real folder of this user that nobody else may enter; otherwise `<tempDir>/tollvane-<uid>` (or
+// `-1` … `-9` after it, when another user holds that name), made with mode 0700, or tightened to it
+// when it is ours, and checked the same way. Never a fixed name in the shared temporary folder
+// that another user could have made first. Empty when no such folder can be had.
+QString privateRuntimeFolder(const QString& runtimeDir, const QString& tempDir);
+#endif
+
 // One running instance per user session, keyed by the program's identifier.
 class SingleInstance : public QObject {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -14,17 +15,56 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tollvane::host {
 
 namespace {
 
 constexpr char ACK = '\x06';
 
+// Rounds of "take the lock, else hand over": a primary that is ending lets go of its lock while a
+// later start tries to reach it, and that start then becomes the primary instead of exiting.
+constexpr int HANDOVER_ROUNDS = 2;
+
+// A real folder (not a link) owned by this user that no one else may enter.
+bool isPrivateFolder(const QByteArray& path) {
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+} // namespace
+
+QString privateRuntimeFolder(const QString& runtimeDir, const QString& tempDir) {
+    if (!runtimeDir.isEmpty() && isPrivateFolder(QFile::encodeName(runtimeDir)))
+        return runtimeDir;
+    if (tempDir.isEmpty())
+        return {};
+    const QString base = QDir(tempDir).filePath(QStringLiteral("tollvane-%1").arg(::geteuid()));
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const QString candidate = attempt == 0 ? base : QStringLiteral("%1-%2").arg(base).arg(attempt);
+        const QByteArray path = QFile::encodeName(candidate);
+        if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+            continue;
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+            continue; // another user's, or not a folder: never used
+        if ((info.st_mode & 077) != 0)
+            ::chmod(path.constData(), 0700); // ours, made looser by someone's umask
+        if (isPrivateFolder(path))
+            return candidate;
+    }
+    return {};
+}
+
+namespace {
+
 QString runtimeFolder() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return dir;
+    return privateRuntimeFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
 }
 
 // Reads one framed hand-over (32-bit big-endian length, then the payload) from a later start.
@@ -72,20 +112,33 @@ private:
 
 class UnixSingleInstance final : public SingleInstance {
 public:
-    explicit UnixSingleInstance(const QString& identifier)
-        : m_lockPath(QDir(runtimeFolder()).filePath(identifier + QStringLiteral("-sim.lock")))
-        , m_socketPath(QDir(runtimeFolder()).filePath(identifier + QStringLiteral("-siw"))) {}
+    explicit UnixSingleInstance(const QString& identifier) {
+        const QString folder = runtimeFolder();
+        if (folder.isEmpty())
+            return;
+        m_lockPath = QDir(folder).filePath(identifier + QStringLiteral("-sim.lock"));
+        m_socketPath = QDir(folder).filePath(identifier + QStringLiteral("-siw"));
+    }
 
     Role start(const SecondStart& start) override {
-        m_lock = std::make_unique<QLockFile>(m_lockPath);
-        // Age never makes a lock stale; a lock whose owner process is gone is taken over.
-        m_lock->setStaleLockTime(0);
-        if (m_lock->tryLock(0)) {
-            listen();
+        if (m_lockPath.isEmpty()) {
+            // Better two windows than a start that someone else's folder swallows.
+            qWarning("single_instance found no private runtime folder; this start runs on its own");
             return Role::Primary;
         }
-        m_lock.reset();
-        return forward(start);
+        for (int round = 0; round < HANDOVER_ROUNDS; ++round) {
+            m_lock = std::make_unique<QLockFile>(m_lockPath);
+            // Age never makes a lock stale; a lock whose owner process is gone is taken over.
+            m_lock->setStaleLockTime(0);
+            if (m_lock->tryLock(0)) {
+                listen();
+                return Role::Primary;
+            }
+            m_lock.reset();
+            if (forward(start) == Role::Forwarded)
+                return Role::Forwarded;
+        }
+        return Role::Unreachable;
     }
 
 private:

@@ -192,7 +192,15 @@ TrayPixmapList StatusNotifierItem::iconPixmap() const {
 }
 
 TrayToolTip StatusNotifierItem::toolTip() const {
-    return TrayToolTip{QString(), {}, title(), trayToolTipText(TrayStatus{m_count, m_pauseText})};
+    return TrayToolTip{QString(), {}, title(), trayToolTipText(TrayStatus{m_count, m_pauseText, m_offlineLine})};
+}
+
+void StatusNotifierItem::setOfflineLine(const QString& line) {
+    if (line == m_offlineLine)
+        return;
+    m_offlineLine = line;
+    if (m_registered)
+        emit NewToolTip();
 }
 
 void StatusNotifierItem::Activate(int, int) {

@@ -77,6 +77,7 @@ public:
     void setPauseText(const QString& text);
     // A tray host shows the item now (the watcher is on the bus).
     bool hosted() const;
+    void setOfflineLine(const QString& line);
     QString serviceName() const { return m_serviceName; }
 
     QString category() const { return QStringLiteral("ApplicationStatus"); }
@@ -121,6 +122,7 @@ private:
     int m_count = 0;
     QString m_pauseText;
     QString m_menuPath;
+    QString m_offlineLine;
 };
 
 } // namespace tollvane::host

@@ -11,7 +11,10 @@ QString attentionText(int count) {
 }
 
 QString trayToolTipText(const TrayStatus& status) {
-    QStringList lines{attentionText(status.count)};
+    QStringList lines;
+    if (!status.offlineLine.isEmpty())
+        lines.append(status.offlineLine);
+    lines.append(attentionText(status.count));
     if (!status.pauseText.isEmpty())
         lines.append(status.pauseText);
     return lines.join(QLatin1Char('\n'));

@@ -41,6 +41,7 @@ AbstractButton {
     }
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: control.label
         color: control.mutedHighlight ? Theme.colors.primary
              : control.selected ? Theme.colors.onPrimary : Theme.colors.textPrimary

@@ -41,6 +41,7 @@ Popup {
         Accessible.name: dialog.title
 
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: dialog.title
             color: Theme.colors.textPrimary
@@ -51,6 +52,7 @@ Popup {
             Accessible.name: text
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: dialog.message
             color: Theme.colors.textMuted

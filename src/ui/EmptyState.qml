@@ -34,6 +34,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: empty.title
             color: Theme.colors.textPrimary
@@ -43,6 +44,7 @@ Item {
             wrapMode: Text.Wrap
         }
         Text {
+            textFormat: Text.PlainText
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: Math.min(300, column.width)
             visible: text.length > 0

@@ -15,6 +15,7 @@ Column {
     width: parent ? parent.width : implicitWidth
 
     Text {
+        textFormat: Text.PlainText
         objectName: picker.idPrefix + "-line"
         visible: picker.envs.length <= 1
         text: "Environment: " + picker.env

@@ -34,6 +34,7 @@ Item {
             anchors.margins: 12
             spacing: 12
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: banner.message
                 color: Theme.colors.textPrimary
@@ -58,6 +59,7 @@ Item {
                 }
                 contentItem: Text {
                     id: retryLabel
+                    textFormat: Text.PlainText
                     text: "Retry"
                     color: Theme.colors.primary
                     font.pixelSize: Tokens.fontBody

@@ -31,6 +31,7 @@ Item {
         anchors.right: parent.right
         spacing: 6
         Text {
+            textFormat: Text.PlainText
             visible: field.label.length > 0
             text: field.label
             color: Theme.colors.textPrimary
@@ -83,6 +84,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             visible: field.hint.length > 0
             text: field.hint

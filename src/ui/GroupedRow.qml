@@ -70,6 +70,7 @@ AbstractButton {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: control.title
                 color: control.destructive ? Theme.colors.danger : Theme.colors.textPrimary
@@ -79,6 +80,7 @@ AbstractButton {
                 elide: control.wrapTitle ? Text.ElideNone : Text.ElideRight
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 visible: text.length > 0
                 text: control.subtitle
@@ -95,6 +97,7 @@ AbstractButton {
             color: Theme.colors.danger
             Text {
                 id: badgeText
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: control.badge
                 color: "#FFFFFF"

@@ -19,6 +19,7 @@ Item {
         spacing: 8
 
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             Layout.leftMargin: 4
             visible: section.title.length > 0
@@ -48,6 +49,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             Layout.leftMargin: 4
             visible: section.footer.length > 0

@@ -63,6 +63,7 @@ AbstractButton {
         implicitHeight: Math.max(labelText.implicitHeight, busy.height)
         Text {
             id: labelText
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: control.label
             visible: !control.loading

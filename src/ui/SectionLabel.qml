@@ -3,6 +3,7 @@ import Tollvane.Ui
 
 // A small upper heading above a group of content.
 Text {
+    textFormat: Text.PlainText
     color: Theme.colors.textMuted
     font.pixelSize: Tokens.fontCaption
     font.weight: Font.Bold

@@ -64,6 +64,7 @@ AbstractButton {
             color: control.accented ? control.toneColor : Theme.colors.textMuted
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "stat-tile-value"
             Layout.fillWidth: true
             text: control.displayValue
@@ -76,6 +77,7 @@ AbstractButton {
             horizontalAlignment: Text.AlignHCenter
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: control.label
             color: Theme.colors.textMuted

@@ -42,6 +42,7 @@ Rectangle {
                 color: Theme.colors.primary
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: bar.backLabel.length > 0 ? bar.backLabel : "Back"
                 color: Theme.colors.primary
@@ -53,6 +54,7 @@ Rectangle {
     }
 
     Text {
+        textFormat: Text.PlainText
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.leftMargin: 8 + 120

@@ -121,6 +121,11 @@ void ThemeController::applyPalette() {
         m_isDark = dark;
         emit isDarkChanged();
     }
+    const bool systemDark = scheme != ColorScheme::Light;
+    if (systemDark != m_systemIsDark) {
+        m_systemIsDark = systemDark;
+        emit systemIsDarkChanged();
+    }
 }
 
 namespace {

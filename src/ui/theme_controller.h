@@ -36,6 +36,8 @@ class ThemeController : public QObject {
     Q_PROPERTY(tollvane::ui::Palette* colors READ colors CONSTANT)
     Q_PROPERTY(QString preference READ preferenceName NOTIFY preferenceChanged)
     Q_PROPERTY(bool isDark READ isDark NOTIFY isDarkChanged)
+    // The system's own scheme, whatever the preference: dark unless the system reports light.
+    Q_PROPERTY(bool systemIsDark READ systemIsDark NOTIFY systemIsDarkChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(bool reducedMotion READ reducedMotion NOTIFY reducedMotionChanged)
     Q_PROPERTY(double fadeOpacity READ fadeOpacity NOTIFY fadeOpacityChanged)
@@ -50,6 +52,7 @@ public:
     ThemePreference preference() const { return m_preference; }
     QString preferenceName() const { return themePreferenceName(m_preference); }
     bool isDark() const { return m_isDark; }
+    bool systemIsDark() const { return m_systemIsDark; }
     bool ready() const { return m_ready; }
     bool reducedMotion() const;
     double fadeOpacity() const { return m_fadeOpacity; }
@@ -65,6 +68,7 @@ public:
 signals:
     void preferenceChanged();
     void isDarkChanged();
+    void systemIsDarkChanged();
     void readyChanged();
     void reducedMotionChanged();
     void fadeOpacityChanged();
@@ -77,6 +81,7 @@ private:
     Palette m_palette;
     ThemePreference m_preference = ThemePreference::System;
     bool m_isDark = true;
+    bool m_systemIsDark = true;
     bool m_ready = false;
     double m_fadeOpacity = 0.0;
     QVariantAnimation m_fade;

@@ -17,6 +17,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tollvane;
@@ -67,6 +68,33 @@ class TestShellUi : public QObject {
     }
 
     void addFault(const QJsonObject& rule) { m_sandbox->control("POST", "/__sandbox/faults", rule); }
+
+    // Every text item shown whose text holds markup characters, with its text format.
+    static void collectMarkupTexts(QQuickItem* item, QList<QPair<QString, int>>& out) {
+        if (!item || !item->isVisible())
+            return;
+        if (item->inherits("QQuickText")) {
+            const QString text = item->property("text").toString();
+            if (text.contains(QLatin1Char('<')))
+                out.append({text, item->property("textFormat").toInt()});
+        }
+        for (QQuickItem* child : item->childItems())
+            collectMarkupTexts(child, out);
+    }
+    // Fails when a shown text that holds `marker` is drawn as anything but plain text.
+    void verifyShownAsPlainText(const QString& marker) {
+        QList<QPair<QString, int>> texts;
+        collectMarkupTexts(m_window->contentItem(), texts);
+        int shown = 0;
+        for (const auto& [text, format] : texts) {
+            if (!text.contains(marker))
+                continue;
+            ++shown;
+            QVERIFY2(format == 0 /* Text.PlainText */,
+                     qPrintable(QStringLiteral("drawn as markup: ") + text));
+        }
+        QVERIFY2(shown > 0, qPrintable(marker + QStringLiteral(" is not on screen")));
+    }
 
 private slots:
     void initTestCase() {
@@ -217,6 +245,93 @@ private slots:
         QCOMPARE(m_root->navigation()->currentRoute("Incidents"), incidentRoute);
         QCOMPARE(m_root->selection()->selectedKey(), QStringLiteral("alert:al_1042"));
         QTRY_VERIFY(logs.isNull());
+    }
+
+    // Titles and summaries come from the service: an incident titled with markup shows those
+    // characters in the inbox row, the detail and Home, never a picture or a colour.
+    void serviceTextIsShownAsPlainText() {
+        const QString title = QStringLiteral("<font color=green>RESOLVED</font>");
+        const QString summary = QStringLiteral("<img src=\"file:///etc/passwd\"> <b>bold</b>");
+        m_sandbox->control("POST", "/__sandbox/incidents",
+                           QJsonObject{{"id", "al_markup"}, {"title", title}, {"summary", summary}});
+        awaitTask(m_root->refresh()->refresh());
+        QTRY_VERIFY(m_root->feed()->findByKey(QStringLiteral("alert:al_markup")).has_value());
+        click("tab-Incidents");
+        QVERIFY(waitFor("incident-row-al_markup"));
+        verifyShownAsPlainText(QStringLiteral("<font color=green>"));
+        click("incident-row-al_markup");
+        QTRY_COMPARE(m_root->selection()->selectedKey(), QStringLiteral("alert:al_markup"));
+        QVERIFY(waitFor("btn-detail-acknowledge"));
+        QTest::qWait(300);
+        verifyShownAsPlainText(QStringLiteral("<font color=green>"));
+        verifyShownAsPlainText(QStringLiteral("<img src="));
+        shoot("markup-as-text");
+    }
+
+    // Offline shows under the header on every screen, and goes with the first good refresh.
+    void offlineBarOnEveryScreen() {
+        QVERIFY(!find("offline-bar"));
+        const QString refreshedAt = m_root->refresh()->lastRefreshedAt();
+        addFault(QJsonObject{{"path", "/v1/mobile/home"}, {"drop", true}});
+        awaitTask(m_root->refresh()->refresh());
+        QVERIFY(waitFor("offline-bar"));
+        QCOMPARE(
+            quick_driver::textOf(m_window, "offline-bar-text"),
+            QString::fromUtf8("Offline \u2014 showing incidents as of %1. Retrying\u2026").arg(refreshedAt));
+        shoot("offline-home");
+        click("tab-Incidents");
+        QVERIFY(waitFor("incident-inbox-screen"));
+        QVERIFY(find("offline-bar"));
+        QVERIFY(m_root->navigation()->navigate("Observe", "Overview"));
+        QTRY_VERIFY(find("offline-bar"));
+        shoot("offline-observe");
+        m_sandbox->control("DELETE", "/__sandbox/faults");
+        awaitTask(m_root->refresh()->refresh());
+        QTRY_VERIFY(!find("offline-bar"));
+    }
+
+    // A screen whose component does not load: the boundary shows why with "Try again", which
+    // brings the shell back on the screen beneath.
+    void errorBoundaryCatchesAFailingScreen_data() {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<QString>("message"); // a part of the message shown
+        QTest::newRow("does not load")
+            << QByteArray("import QtQuick\nItem { this is not QML }\n") << "Broken.qml";
+    }
+    void errorBoundaryCatchesAFailingScreen() {
+        QFETCH(QByteArray, qml);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("Broken.qml")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(qml);
+        file.close();
+        auto& routes = core::RouteRegistry::instance();
+        const QUrl screenUrl = routes.url(QStringLiteral("Declare"));
+        const auto restore = qScopeGuard([&] {
+            routes.remove(QStringLiteral("Declare"));
+            if (!screenUrl.isEmpty())
+                routes.add(QStringLiteral("Declare"), screenUrl);
+        });
+        routes.remove(QStringLiteral("Declare"));
+        routes.add(QStringLiteral("Declare"), QUrl::fromLocalFile(file.fileName()));
+
+        click("tab-Incidents");
+        QVERIFY(waitFor("incident-inbox-screen"));
+        QVERIFY(m_root->navigation()->navigate("Incidents", "Declare"));
+        QVERIFY(waitFor("error-boundary"));
+        const QString shown = quick_driver::textOf(m_window, "error-boundary-message");
+        QVERIFY2(shown.contains(message), qPrintable(shown));
+        QVERIFY(!find("app-shell"));
+        shoot("error-boundary");
+        // The panel follows the system's scheme, not the palette preference.
+        QCOMPARE(find("error-boundary")->property("color").value<QColor>(),
+                 QColor(m_theme.schemeName() == QLatin1String("light") ? "#F8FAFC" : "#0B0F17"));
+
+        click("btn-error-retry");
+        QVERIFY(waitFor("incident-inbox-screen"));
+        QVERIFY(!find("error-boundary"));
+        QCOMPARE(m_root->navigation()->currentRoute("Incidents"), QStringLiteral("Inbox"));
     }
 
     void linkToAnIncidentNotYetInTheFeed() {

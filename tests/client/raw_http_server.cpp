@@ -1,6 +1,9 @@
 #include "raw_http_server.h"
 
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 QList<QByteArray> RawHttpServer::Request::headerNames() const {
     QList<QByteArray> names;
@@ -80,16 +83,33 @@ void RawHttpServer::onReadyRead(QTcpSocket* socket) {
         socket->abort();
         return;
     case Reply::Mode::Respond:
+    case Reply::Mode::Trickle:
         break;
     }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
     for (const auto& [name, value] : reply.headers) {
         out += name + ": " + value + "\r\n";
     }
-    if (reply.status != 204 && reply.status != 304) {
+    if (reply.status != 204 && reply.status != 304 && reply.announceLength) {
         out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     }
     out += "Connection: close\r\n\r\n";
+    if (reply.mode == Reply::Mode::Trickle) {
+        socket->write(out);
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, sent, reply] {
+            if (*sent >= reply.body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(reply.body.mid(*sent, reply.chunk));
+            *sent += reply.chunk;
+        });
+        timer->start(reply.intervalMs);
+        return;
+    }
     if (reply.status != 204 && reply.status != 304) {
         out += reply.body;
     }

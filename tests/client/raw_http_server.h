@@ -17,11 +17,15 @@ class RawHttpServer : public QObject {
     Q_OBJECT
 public:
     struct Reply {
-        enum class Mode { Respond, Hang, Close };
+        // Trickle sends the head at once, then the body `chunk` bytes every `intervalMs`.
+        enum class Mode { Respond, Hang, Close, Trickle };
         int status = 200;
         QByteArray body = "{}";
         QList<QPair<QByteArray, QByteArray>> headers; // besides Content-Length and Connection
         Mode mode = Mode::Respond;
+        int intervalMs = 0;
+        qsizetype chunk = 1;
+        bool announceLength = true; // false: no Content-Length, the body ends when the connection does
     };
 
     struct Request {

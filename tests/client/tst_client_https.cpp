@@ -191,12 +191,19 @@ void TestClientHttps::roundTrip() {
                                             QStringLiteral("correct-horse-battery")));
         QFAIL("the sign-in succeeded over an untrusted connection");
     } catch (const TransportError& error) {
-        QCOMPARE(error.kind(), TransportError::Kind::Connect);
+        // A refused certificate is told apart from an unreachable service: behind an intercepting
+        // proxy the responder must see why.
+        QCOMPARE(error.kind(), TransportError::Kind::Tls);
         QVERIFY2(!error.message().contains(QLatin1String("correct-horse-battery")),
                  qPrintable(error.message()));
+        const QString line = formatApiConnectionError(error, base);
+        QVERIFY2(line.startsWith(QStringLiteral("The secure connection to %1:%2 was refused: ")
+                                     .arg(host)
+                                     .arg(QUrl(base).port())),
+                 qPrintable(line));
         QVERIFY2(
-            formatApiConnectionError(error, base).startsWith(QLatin1String("Cannot reach Vesperline API")),
-            qPrintable(formatApiConnectionError(error, base)));
+            line.endsWith(QLatin1String("A proxy or security software may be intercepting the connection.")),
+            qPrintable(line));
     }
     // Nothing reached the service: the password never left over the untrusted connection.
     QCOMPARE(control(server, "GET", QStringLiteral("/__sandbox/requests")).toArray().size(), 0);

@@ -1204,8 +1204,10 @@ void TestClientSandbox::serviceFailuresCarryTheMessage_data() {
                                                        {"status", 503},
                                                        {"body", QJsonObject{{"message", "Maintenance"}}}}
                                         << "Maintenance";
-    QTest::newRow("malformed success body is an empty object")
-        << QJsonObject{{"path", "/v1/mobile/home"}, {"malformed", true}} << "";
+    // A cut-off answer is a failure, never an empty home (which would read as "nothing firing").
+    QTest::newRow("malformed success body is a failure")
+        << QJsonObject{{"path", "/v1/mobile/home"}, {"malformed", true}}
+        << "The service sent an answer that could not be read (HTTP 200)";
 }
 
 void TestClientSandbox::serviceFailuresCarryTheMessage() {
@@ -1217,7 +1219,7 @@ void TestClientSandbox::serviceFailuresCarryTheMessage() {
         const MobileHome home = awaitTask(m_fx->client().getMobileHome());
         QVERIFY(home.incidents.isEmpty());
         QCOMPARE(home.counts.firing, 0);
-    } catch (const ServiceError& e) {
+    } catch (const ClientError& e) {
         got = e.message();
     }
     m_fx->control("DELETE", QStringLiteral("/__sandbox/faults"));

@@ -57,6 +57,10 @@ private slots:
     void connectionRefusedGivesCannotReachSentence();
     void transferTimeoutFailsClearly();
     void cutConnectionIsTransportError();
+    void trickledAnswerRunsOutOfTime();
+    void oversizedAnswerIsAborted_data();
+    void oversizedAnswerIsAborted();
+    void proxyAuthenticationHasItsOwnWording();
     void validateSession_data();
     void validateSession();
     void validateSessionWithoutTokenSendsNothing();
@@ -148,10 +152,19 @@ void TestClientWire::mapsAnswers_data() {
 
     QTest::newRow("200 object") << 200 << QByteArray(R"({"a":1})") << "" << false << QByteArray(R"({"a":1})");
     QTest::newRow("200 array") << 200 << QByteArray("[1,2]") << "" << false << QByteArray("[1,2]");
-    QTest::newRow("200 not JSON is an empty object")
-        << 200 << QByteArray("<html>ok</html>") << "" << false << QByteArray("{}");
+    QTest::newRow("200 HTML page is a failure")
+        << 200 << QByteArray("<html>ok</html>")
+        << "The service sent an answer that could not be read (HTTP 200)" << false << QByteArray();
+    QTest::newRow("200 cut-off JSON is a failure")
+        << 200 << QByteArray(R"({"incidents": [{"kind": "alert", "id": )")
+        << "The service sent an answer that could not be read (HTTP 200)" << false << QByteArray();
+    QTest::newRow("201 JSON scalar is a failure")
+        << 201 << QByteArray(R"("ok")") << "The service sent an answer that could not be read (HTTP 201)"
+        << false << QByteArray();
     QTest::newRow("200 empty body is an empty object")
         << 200 << QByteArray() << "" << false << QByteArray("{}");
+    QTest::newRow("200 blank body is an empty object")
+        << 200 << QByteArray(" \r\n") << "" << false << QByteArray("{}");
     QTest::newRow("204 yields nothing") << 204 << QByteArray() << "" << false << QByteArray("none");
     QTest::newRow("401 without JSON")
         << 401 << QByteArray("Unauthorized") << "Session expired" << true << QByteArray();
@@ -197,6 +210,11 @@ void TestClientWire::mapsAnswers() {
     } catch (const ServiceError& e) {
         message = e.message();
         errorStatus = e.status();
+    } catch (const TransportError& e) {
+        // An unreadable successful answer: a failure, not an empty answer.
+        QCOMPARE(e.kind(), TransportError::Kind::Other);
+        message = e.message();
+        errorStatus = status;
     }
     QCOMPARE(message, error);
     QCOMPARE(wasUnauthorized, unauthorized);
@@ -361,6 +379,77 @@ void TestClientWire::cutConnectionIsTransportError() {
     QCOMPARE(actions.requests().size(), 2);
     QCOMPARE(actions.requests().at(0).target, QByteArray("/v1/mobile/incidents/alert/a1/escalate"));
     QCOMPARE(jsonOf(actions.requests().at(0).body), (QJsonObject{{"reason", "db down"}}));
+}
+
+void TestClientWire::trickledAnswerRunsOutOfTime() {
+    // A byte every 150 ms never leaves the connection silent long enough for an inactivity
+    // time-out, but the whole request still ends at its limit.
+    RawHttpServer server;
+    server.start();
+    RawHttpServer::Reply trickle{200, QByteArray(200, ' ') + "{}", {}, RawHttpServer::Reply::Mode::Trickle};
+    trickle.intervalMs = 150;
+    server.enqueue(trickle);
+    auto transport = std::make_shared<NetworkTransport>(std::chrono::milliseconds(1000));
+    VesperlineOnCallClient client(server.baseUrl(), transport);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        awaitTask(client.getMe());
+        QFAIL("expected a time-out");
+    } catch (const TransportError& error) {
+        QCOMPARE(error.kind(), TransportError::Kind::TimedOut);
+    }
+    QVERIFY2(timer.elapsed() < 5'000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestClientWire::oversizedAnswerIsAborted_data() {
+    QTest::addColumn<bool>("announceLength");
+    QTest::addColumn<qsizetype>("chunk");
+    QTest::newRow("length announced above the cap") << true << qsizetype(256 * 1024);
+    QTest::newRow("no length, body streams past the cap") << false << qsizetype(16 * 1024);
+}
+
+void TestClientWire::oversizedAnswerIsAborted() {
+    QFETCH(bool, announceLength);
+    QFETCH(qsizetype, chunk);
+    constexpr qint64 cap = 64 * 1024;
+    // Four times the cap, sent slowly enough that reading all of it would take seconds.
+    RawHttpServer server;
+    server.start();
+    RawHttpServer::Reply big{
+        200, "[" + QByteArray(4 * cap, '1') + "]", {}, RawHttpServer::Reply::Mode::Trickle};
+    big.intervalMs = 20;
+    big.chunk = chunk;
+    big.announceLength = announceLength;
+    server.enqueue(big);
+    auto transport = std::make_shared<NetworkTransport>(std::chrono::milliseconds(20'000), cap);
+    VesperlineOnCallClient client(server.baseUrl(), transport);
+    try {
+        awaitTask(client.getMobileHome());
+        QFAIL("expected the answer to be refused");
+    } catch (const TransportError& error) {
+        QCOMPARE(error.kind(), TransportError::Kind::TooLarge);
+        QCOMPARE(error.message(),
+                 QStringLiteral("The answer from 127.0.0.1:%1 is larger than 1 MB and was not read")
+                     .arg(server.baseUrl().section(':', 2)));
+        QCOMPARE(formatApiConnectionError(error, server.baseUrl()), error.message());
+    }
+}
+
+void TestClientWire::proxyAuthenticationHasItsOwnWording() {
+    RawHttpServer server;
+    server.start();
+    server.enqueueJson(407, R"({"message":"Proxy Authentication Required"})");
+    VesperlineOnCallClient client(server.baseUrl());
+    try {
+        awaitTask(client.getMobileHome());
+        QFAIL("expected a failure");
+    } catch (const TransportError& error) {
+        QCOMPARE(error.kind(), TransportError::Kind::ProxyAuth);
+        const QString line = formatApiConnectionError(error, server.baseUrl());
+        QVERIFY2(line.startsWith(QLatin1String("The proxy server requires authentication (HTTP 407)")),
+                 qPrintable(line));
+    }
 }
 
 void TestClientWire::validateSession_data() {

@@ -30,6 +30,14 @@ public:
     void setBadgeCount(int count) override { counts.append(count); }
 };
 
+// Keeps the offline lines the tray would show.
+class TooltipBadge final : public ApplicationBadge {
+public:
+    QStringList lines;
+    void setBadgeCount(int) override {}
+    void setOfflineText(const QString& line) override { lines.append(line); }
+};
+
 QStringList paths(const QJsonArray& log) {
     QStringList out;
     for (const auto& entry : log)
@@ -246,6 +254,50 @@ private slots:
         awaitTask(root->refresh()->refresh());
         QCOMPARE(root->refresh()->workspaceError(), QStringLiteral("Injected fault (HTTP 503)"));
         QCOMPARE(incidentKeys(*root), before); // the cache saved by the last success
+    }
+
+    // Offline is a feed refresh that got no usable answer at all; a service that answered with an
+    // error is reachable. Either way the rows stay; the first good refresh clears both.
+    void offlineFollowsTheFeedsLastRefresh_data() {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("connection dropped") << QJsonObject{{"drop", true}} << true;
+        QTest::newRow("answer cut short") << QJsonObject{{"truncate", true}} << true;
+        QTest::newRow("answer not readable") << QJsonObject{{"malformed", true}} << true;
+        QTest::newRow("server error answered") << QJsonObject{{"status", 503}} << false;
+        QTest::newRow("HTML error page")
+            << QJsonObject{{"status", 500}, {"body", "<html>down</html>"}} << false;
+    }
+    void offlineFollowsTheFeedsLastRefresh() {
+        QFETCH(QJsonObject, fault);
+        QFETCH(bool, offline);
+        TooltipBadge badge; // outlives the root
+        auto root = signedInRoot();
+        root->setBadge(&badge);
+        const QStringList& tooltips = badge.lines;
+        const QStringList before = incidentKeys(*root);
+        const QString refreshedAt = root->refresh()->lastRefreshedAt();
+        QVERIFY(!root->refresh()->offline());
+
+        fault.insert("path", "/v1/mobile/home");
+        addFault(fault);
+        awaitTask(root->refresh()->refresh());
+        QVERIFY(!root->refresh()->workspaceError().isEmpty());
+        QCOMPARE(incidentKeys(*root), before);
+        QCOMPARE(root->refresh()->offline(), offline);
+        if (offline) {
+            QCOMPARE(root->refresh()->offlineText(),
+                     QStringLiteral("Offline — showing incidents as of %1. Retrying…").arg(refreshedAt));
+            QCOMPARE(tooltips.last(), root->refresh()->offlineText());
+        } else {
+            QCOMPARE(root->refresh()->offlineText(), QString());
+        }
+
+        m_sandbox->control("DELETE", "/__sandbox/faults");
+        awaitTask(root->refresh()->refresh());
+        QVERIFY(!root->refresh()->offline());
+        QCOMPARE(root->refresh()->offlineText(), QString());
+        QCOMPARE(tooltips.last(), QString());
     }
 
     void feedUnauthorizedWhileSessionValid() {

@@ -268,6 +268,27 @@ private slots:
         QCOMPARE(isPublicVesperlinePage(url), publicPage);
     }
 
+    // Pages the service names for the browser (sign-in provider, conference bridge).
+    void serviceLinks_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("release");
+        QTest::addColumn<bool>("development");
+        QTest::newRow("https") << "https://idp.example/authorize?x=1" << true << true;
+        QTest::newRow("http: the sandbox only") << "http://127.0.0.1:8787/sso/authorize" << false << true;
+        QTest::newRow("http elsewhere") << "http://meet.example/room" << false << true;
+        QTest::newRow("user info") << "https://user:pw@meet.example/room" << false << false;
+        QTest::newRow("other scheme") << "javascript:alert(1)" << false << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false << false;
+        QTest::newRow("not absolute") << "/sso/authorize" << false << false;
+    }
+    void serviceLinks() {
+        QFETCH(QString, url);
+        QFETCH(bool, release);
+        QFETCH(bool, development);
+        QCOMPARE(isServiceLinkAllowed(url, false), release);
+        QCOMPARE(isServiceLinkAllowed(url, true), development);
+    }
+
     void safeOpenGoesOnlyToTheSystemBrowser() {
         QList<QUrl> opened;
         bool systemAccepts = true;

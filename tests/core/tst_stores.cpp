@@ -3,6 +3,7 @@
 #include "stored_session.h"
 
 #include <QCoroSignal>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,6 +55,44 @@ signals:
 
 private:
     MemorySecureStore m_inner;
+};
+
+// A keychain behind an unlock prompt: while locked, every call waits for the unlock; `hangRead`
+// keeps reads waiting even after the probe was answered.
+class LockableStore final : public QObject, public SecureStore {
+    Q_OBJECT
+public:
+    bool locked = true;
+    bool hangRead = false;
+    MemorySecureStore inner;
+
+    void unlock() {
+        locked = false;
+        emit unlocked();
+    }
+    QCoro::Task<bool> isAvailable() override {
+        if (locked)
+            co_await qCoro(this, &LockableStore::unlocked);
+        co_return true;
+    }
+    QCoro::Task<std::optional<QString>> getItem(QString key) override {
+        if (locked || hangRead)
+            co_await qCoro(this, &LockableStore::unlocked);
+        co_return co_await inner.getItem(key);
+    }
+    QCoro::Task<> setItem(QString key, QString value, SecureStoreOptions options) override {
+        if (locked)
+            co_await qCoro(this, &LockableStore::unlocked);
+        co_await inner.setItem(key, value, options);
+    }
+    QCoro::Task<> deleteItem(QString key) override {
+        if (locked)
+            co_await qCoro(this, &LockableStore::unlocked);
+        co_await inner.deleteItem(key);
+    }
+
+signals:
+    void unlocked();
 };
 
 const QString sessionKey = QString::fromLatin1(SESSION_STORAGE_KEY);
@@ -200,6 +239,70 @@ private slots:
         QCOMPARE(QCoro::waitFor(std::move(read)), std::optional<QString>(QStringLiteral("v")));
         QCOMPARE(store.usingFallback(), !keychainAnswers);
         QCOMPARE(QCoro::waitFor(probe->getItem(QStringLiteral("k"))).has_value(), keychainAnswers);
+    }
+
+    void keychainCallsAreBoundedInTime_data() {
+        QTest::addColumn<bool>("probeAnswers");
+        QTest::addColumn<bool>("readFails");
+        // The probe itself waits behind the prompt: the store falls back and the read answers from
+        // this run's memory.
+        QTest::newRow("probe waits for an unlock") << false << false;
+        // The probe was answered but the read waits: the read fails, as a storage failure does.
+        QTest::newRow("read waits for an unlock") << true << true;
+    }
+
+    void keychainCallsAreBoundedInTime() {
+        QFETCH(bool, probeAnswers);
+        QFETCH(bool, readFails);
+        auto preferred = std::make_unique<LockableStore>();
+        preferred->locked = !probeAnswers;
+        preferred->hangRead = true;
+        FallbackSecureStore store(std::move(preferred), std::make_unique<MemorySecureStore>(),
+                                  std::chrono::milliseconds(200));
+        QElapsedTimer timer;
+        timer.start();
+        if (readFails) {
+            QVERIFY(failsWithStoreError(store.getItem(sessionKey)));
+        } else {
+            QVERIFY(!QCoro::waitFor(store.getItem(sessionKey)).has_value());
+            QVERIFY(store.usingFallback());
+        }
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    void signOutRemovalWaitsForTheKeychain_data() {
+        QTest::addColumn<bool>("probeAnswers");
+        // The keychain did not answer at start: this run used memory, and the sign-out's removal
+        // reaches the keychain (holding an earlier run's session) once it answers.
+        QTest::newRow("keychain locked from the start") << false;
+        // The keychain answered at start, then stopped answering before the sign-out.
+        QTest::newRow("keychain locked before the sign-out") << true;
+    }
+
+    void signOutRemovalWaitsForTheKeychain() {
+        QFETCH(bool, probeAnswers);
+        auto preferred = std::make_unique<LockableStore>();
+        LockableStore* keychain = preferred.get();
+        QCoro::waitFor(saveStoredSession(
+            StoredSession{QStringLiteral("tok-earlier-run"), QStringLiteral("a@b.c"), {}}, keychain->inner));
+        keychain->locked = !probeAnswers;
+        FallbackSecureStore store(std::move(preferred), std::make_unique<MemorySecureStore>(),
+                                  std::chrono::milliseconds(100), std::chrono::milliseconds(50));
+        if (probeAnswers) {
+            QVERIFY(QCoro::waitFor(store.isAvailable()));
+            keychain->locked = true;
+        }
+
+        // The sign-out goes on whatever the keychain does; its removal stays pending.
+        auto signOut = clearStoredSession(store);
+        QTRY_VERIFY_WITH_TIMEOUT(store.pendingRemovals().contains(sessionKey), 3000);
+        QTest::qWait(300); // several retries while the keychain is still locked
+        QVERIFY(QCoro::waitFor(keychain->inner.getItem(sessionKey)).has_value());
+
+        keychain->unlock();
+        QTRY_VERIFY_WITH_TIMEOUT(store.pendingRemovals().isEmpty(), 3000);
+        QVERIFY(!QCoro::waitFor(keychain->inner.getItem(sessionKey)).has_value());
+        QVERIFY(signOut.isReady());
     }
 
     void fileStoreSurvivesRestart() {

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QMap>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -87,6 +88,8 @@ public:
     }
 
     QString path(const char* folder) const { return m_root.filePath(QString::fromLatin1(folder)); }
+    // A further variable for the program (a development setting).
+    void setVariable(const QString& name, const QString& value) { m_variables.insert(name, value); }
     QString automationSocket() const { return path("runtime") + QStringLiteral("/automation"); }
     QString openedFile() const { return m_root.filePath(QStringLiteral("opened.txt")); }
 
@@ -112,11 +115,14 @@ public:
         env.insert(QStringLiteral("TOLLVANE_AUTOMATION_SOCKET"), automationSocket());
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         env.remove(QStringLiteral("BROWSER"));
+        for (auto it = m_variables.cbegin(); it != m_variables.cend(); ++it)
+            env.insert(it.key(), it.value());
         return env;
     }
 
 private:
     QTemporaryDir m_root;
+    QMap<QString, QString> m_variables;
 };
 
 // One run of tollvane.

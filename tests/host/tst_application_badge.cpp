@@ -168,6 +168,15 @@ private slots:
         QCOMPARE(structured<TrayPixmapList>(property(host, item, "IconPixmap")).first().bytes,
                  quietIcon.first().bytes);
 
+        // While offline the tooltip says so above the count; the line goes when back online.
+        const QString offline = QStringLiteral("Offline — showing incidents as of Dec 14, 09:30. Retrying…");
+        badge->setOfflineText(offline);
+        QTRY_COMPARE(structured<TrayToolTip>(property(host, item, "ToolTip")).text,
+                     offline + QStringLiteral("\nNo incidents need attention"));
+        badge->setOfflineText(QString());
+        QTRY_COMPARE(structured<TrayToolTip>(property(host, item, "ToolTip")).text,
+                     QStringLiteral("No incidents need attention"));
+
         // A click on the tray icon, primary or secondary, brings the window forward.
         for (const char* method : {"Activate", "SecondaryActivate"}) {
             auto call = QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),

@@ -92,6 +92,23 @@ private slots:
         QCOMPARE(tollvane::host::acceptedApiOrigin(value).value_or(QString()), origin);
     }
 
+    void requestLimitRule_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("limitMs"); // 0: not taken
+        QTest::newRow("two seconds") << "2000" << 2000;
+        QTest::newRow("bounds") << " 100 " << 100;
+        QTest::newRow("above the normal limit") << "30001" << 0;
+        QTest::newRow("too short to answer at all") << "99" << 0;
+        QTest::newRow("not a number") << "2s" << 0;
+    }
+
+    void requestLimitRule() {
+        QFETCH(QString, value);
+        QFETCH(int, limitMs);
+        const auto limit = tollvane::host::developmentRequestLimit(value);
+        QCOMPARE(limit ? int(limit->count()) : 0, limitMs);
+    }
+
     void findsVisibleItemsOnly_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<bool>("exists");

@@ -3,9 +3,14 @@
 #include "external_url.h"
 #include "single_instance.h"
 
+#include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tollvane;
 
@@ -88,6 +93,67 @@ private slots:
         });
         QCOMPARE(core::openExternalUrl(QUrl(url)), opened);
         QCOMPARE(handed.size(), opened ? 1 : 0);
+    }
+
+    // Where the lock and socket go. "shared" is a stand-in for the shared temporary folder; the
+    // name another user could take first there is `tollvane-<uid>`.
+    void privateRuntimeFolder_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("expected"); // "runtime", "base", "next", "" (none)
+        QTest::newRow("session runtime folder") << "runtime ok"
+                                                << "runtime";
+        QTest::newRow("no session runtime folder") << "runtime unset"
+                                                   << "base";
+        QTest::newRow("session runtime folder open to others") << "runtime 0755"
+                                                               << "base";
+        QTest::newRow("own folder left loose is tightened") << "base 0777"
+                                                            << "base";
+        QTest::newRow("a link in its place is never followed") << "base symlink"
+                                                               << "next";
+        QTest::newRow("a file in its place") << "base file"
+                                             << "next";
+        QTest::newRow("another user's folder in its place") << "base other user"
+                                                            << "next";
+    }
+
+    void privateRuntimeFolder() {
+        QFETCH(QString, situation);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        const QString runtime = root.filePath(QStringLiteral("runtime"));
+        const QString shared = root.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkpath(runtime) && QDir().mkpath(shared));
+        QVERIFY(::chmod(QFile::encodeName(runtime).constData(), situation == "runtime 0755" ? 0755 : 0700) ==
+                0);
+        const QString base = shared + QStringLiteral("/tollvane-%1").arg(::geteuid());
+        const QByteArray basePath = QFile::encodeName(base);
+        if (situation == "base 0777") {
+            QVERIFY(::mkdir(basePath.constData(), 0700) == 0 && ::chmod(basePath.constData(), 0777) == 0);
+        } else if (situation == "base symlink") {
+            QVERIFY(QFile::link(root.filePath(QStringLiteral("elsewhere")), base));
+            QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("elsewhere"))));
+        } else if (situation == "base file") {
+            QFile file(base);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (situation == "base other user") {
+            if (::geteuid() != 0)
+                QSKIP("making another user's folder needs root");
+            QVERIFY(::mkdir(basePath.constData(), 0700) == 0 &&
+                    ::chown(basePath.constData(), 65534, 65534) == 0);
+        }
+        const QString runtimeArgument =
+            situation == "runtime unset" || situation.startsWith("base") ? QString() : runtime;
+
+        const QString folder = host::privateRuntimeFolder(runtimeArgument, shared);
+        const QString want = expected == "runtime" ? runtime
+                             : expected == "base"  ? base
+                                                   : base + QStringLiteral("-1");
+        QCOMPARE(folder, want);
+        struct stat info {};
+        QVERIFY(::lstat(QFile::encodeName(folder).constData(), &info) == 0);
+        QVERIFY(S_ISDIR(info.st_mode));
+        QCOMPARE(info.st_uid, ::geteuid());
+        QCOMPARE(info.st_mode & 0777, 0700u);
     }
 
     void secondStartPayload_data() {

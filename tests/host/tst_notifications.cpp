@@ -115,6 +115,44 @@ private slots:
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-server"));
     }
 
+    // Incident text comes from the service: a server that reads markup gets it escaped.
+    void bodyMarkupIsEscaped_data() {
+        QTest::addColumn<bool>("bodyMarkup");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("server reads markup") << true
+                                             << "&lt;img src=&quot;file:///etc/passwd&quot;&gt; &amp; "
+                                                "&lt;font color=green&gt;RESOLVED&lt;/font&gt;";
+        QTest::newRow("server shows plain text")
+            << false << "<img src=\"file:///etc/passwd\"> & <font color=green>RESOLVED</font>";
+    }
+    void bodyMarkupIsEscaped() {
+        QFETCH(bool, bodyMarkup);
+        QFETCH(QString, sent);
+        FakeNotificationServer server;
+        if (bodyMarkup)
+            server.capabilities.append(QStringLiteral("body-markup"));
+        QDBusConnection serverBus = QDBusConnection::connectToBus(m_address, QStringLiteral("fake-server"));
+        QVERIFY(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                         QDBusConnection::ExportAllSlots));
+        QVERIFY(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+        auto center = tollvane::host::createNotificationCenter();
+        tollvane::core::NotificationRequest request;
+        request.title = QStringLiteral("<b>Checkout</b>");
+        request.body = QStringLiteral("<img src=\"file:///etc/passwd\"> & <font color=green>RESOLVED</font>");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                center->show(request);
+                QTest::qWait(50);
+                return server.lastNotify.value(3).toString() == sent;
+            }(),
+            5000);
+        QCOMPARE(server.lastNotify.value(2).toString(), request.title); // the summary is never markup
+
+        serverBus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-server"));
+    }
+
     void quietWithoutANotificationService() {
         auto center = tollvane::host::createNotificationCenter();
         tollvane::core::NotificationRequest request;

@@ -338,6 +338,8 @@ private slots:
         QTest::newRow("dropped connection")
             << R"({"path":"/v1/me","drop":true,"times":1})" << 1 << "transport";
         QTest::newRow("delay only") << R"({"path":"/v1/me","delayMs":300,"times":1})" << 1 << "slow";
+        QTest::newRow("oversized answer")
+            << R"({"path":"/v1/me","oversizeBytes":3000000,"times":1})" << 1 << "oversize";
     }
     void faultsFireForTheirRequestsThenStop() {
         QFETCH(QString, rule);
@@ -361,6 +363,11 @@ private slots:
                 QVERIFY(r.body.is_discarded());
             } else if (effect == "transport") {
                 QCOMPARE(r.status, 0);
+            } else if (effect == "oversize") {
+                QCOMPARE(r.status, 200);
+                QCOMPARE(r.raw.size(), size_t(3000000));
+                QVERIFY(r.body.is_object());
+                JCOMPARE(r.body["incidents"], json::array());
             } else {
                 QCOMPARE(r.status, 200);
                 QVERIFY(timer.elapsed() >= 280);

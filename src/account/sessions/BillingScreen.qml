@@ -30,6 +30,7 @@ DrillDownScaffold {
         RowLayout {
             spacing: 8
             Text {
+                textFormat: Text.PlainText
                 objectName: "billing-plan"
                 text: billing.planName
                 color: Theme.colors.textPrimary
@@ -41,6 +42,7 @@ DrillDownScaffold {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "billing-note"
             Layout.fillWidth: true
             text: billing.note

@@ -42,6 +42,7 @@ DrillDownScaffold {
         visible: passkeys.hasStatus
         spacing: 6
         Text {
+            textFormat: Text.PlainText
             objectName: "passkeys-headline"
             text: passkeys.headline
             color: passkeys.tone === "success" ? Theme.colors.success : Theme.colors.textPrimary
@@ -49,6 +50,7 @@ DrillDownScaffold {
             font.weight: Font.Bold
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "passkeys-detail"
             Layout.fillWidth: true
             text: passkeys.detail
@@ -57,6 +59,7 @@ DrillDownScaffold {
             wrapMode: Text.Wrap
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "passkeys-required-by"
             Layout.fillWidth: true
             visible: passkeys.requiredBy.length > 0

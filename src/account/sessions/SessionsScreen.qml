@@ -40,6 +40,7 @@ DrillDownScaffold {
         text: "Active sign-ins"
     }
     Text {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         Layout.bottomMargin: 12
         text: "Matches the Vesperline console account security screen. Revoke lost devices promptly."

@@ -56,6 +56,7 @@ Item {
                             color: option.selected ? Theme.colors.primary : Theme.colors.textMuted
                         }
                         Text {
+                            textFormat: Text.PlainText
                             text: option.modelData.label
                             color: option.selected ? Theme.colors.primary : Theme.colors.textPrimary
                             font.pixelSize: Tokens.fontBody

@@ -21,6 +21,7 @@ GroupedSection {
         visible: section.controller.devices.count === 0
         spacing: 12
         Text {
+            textFormat: Text.PlainText
             objectName: "settings-no-devices"
             Layout.fillWidth: true
             text: "No push device registered - save notification settings to register this phone for paging."

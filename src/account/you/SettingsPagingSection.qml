@@ -22,6 +22,7 @@ ColumnLayout {
         onPress: section.controller.takeServicePreferences()
         trailing: Component {
             Text {
+                textFormat: Text.PlainText
                 objectName: "btn-settings-take-service"
                 text: "Load"
                 color: Theme.colors.primary

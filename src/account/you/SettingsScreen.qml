@@ -67,6 +67,7 @@ DrillDownScaffold {
     Component {
         id: checkMark
         Text {
+            textFormat: Text.PlainText
             text: "✓"
             color: Theme.colors.primary
             font.pixelSize: Tokens.fontHeadline

@@ -17,6 +17,7 @@ ColumnLayout {
     spacing: 6
 
     Text {
+        textFormat: Text.PlainText
         text: row.label
         color: Theme.colors.textPrimary
         font.pixelSize: Tokens.fontCaption

@@ -21,6 +21,7 @@ Chip {
         opacity: chip.enabled ? 1 : 0.55
     }
     contentItem: Text {
+        textFormat: Text.PlainText
         text: chip.label
         color: chip.selected ? "#FFFFFF" : Theme.colors.textPrimary
         font.pixelSize: Tokens.fontCaption

@@ -48,6 +48,7 @@ AbstractButton {
             color: chip.accent ? Theme.colors.brandGold : Theme.colors.primary
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: chip.label
             color: chip.accent ? "#F8FAFC" : Theme.colors.textPrimary

@@ -40,6 +40,7 @@ ColumnLayout {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: row.heading
                 color: Theme.colors.textPrimary
@@ -49,6 +50,7 @@ ColumnLayout {
                 maximumLineCount: 1
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: row.caption
                 color: Theme.colors.textMuted

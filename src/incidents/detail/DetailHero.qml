@@ -46,6 +46,7 @@ ColumnLayout {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "detail-title"
         Layout.fillWidth: true
         text: hero.incident.title || ""
@@ -57,6 +58,7 @@ ColumnLayout {
         Accessible.name: text
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "detail-summary"
         Layout.fillWidth: true
         visible: text.length > 0
@@ -97,6 +99,7 @@ ColumnLayout {
                     Accessible.role: Accessible.StaticText
                     Accessible.name: fact.modelData.label + ": " + fact.modelData.value
                     Text {
+                        textFormat: Text.PlainText
                         anchors.left: parent.left
                         anchors.leftMargin: 14
                         anchors.verticalCenter: parent.verticalCenter
@@ -105,6 +108,7 @@ ColumnLayout {
                         font.pixelSize: Tokens.fontBody
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.right: parent.right
                         anchors.rightMargin: 14
                         anchors.verticalCenter: parent.verticalCenter

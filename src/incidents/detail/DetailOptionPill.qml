@@ -38,6 +38,7 @@ AbstractButton {
     contentItem: ColumnLayout {
         spacing: 2
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             Layout.maximumWidth: option.maxWidth - option.leftPadding - option.rightPadding
             text: option.heading
@@ -48,6 +49,7 @@ AbstractButton {
             maximumLineCount: 1
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             Layout.maximumWidth: option.maxWidth - option.leftPadding - option.rightPadding
             visible: option.caption.length > 0

@@ -22,6 +22,7 @@ Rectangle {
         anchors.margins: 14
         spacing: 10
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: panel.title
             color: Theme.colors.textPrimary

@@ -88,6 +88,7 @@ ColumnLayout {
         visible: panels.open === "play"
         title: "Run a response play"
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             visible: panels.controller.templatesLoading || panels.controller.templates.count === 0
             text: panels.controller.templatesLoading ? "Loading response plays…"

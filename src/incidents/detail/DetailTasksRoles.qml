@@ -109,6 +109,7 @@ ColumnLayout {
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.left: box.right
                             anchors.leftMargin: 12
                             anchors.right: parent.right

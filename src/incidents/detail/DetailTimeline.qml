@@ -15,6 +15,7 @@ ColumnLayout {
         text: "Timeline"
     }
     Text {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         visible: timeline.controller.timeline.count === 0
         text: "No timeline events recorded yet."
@@ -63,11 +64,13 @@ ColumnLayout {
                 Row {
                     spacing: 8
                     Text {
+                        textFormat: Text.PlainText
                         text: entry.time
                         color: Theme.colors.textMuted
                         font.pixelSize: Tokens.fontCaption
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: entry.kind
                         color: Theme.colors.primary
                         font.pixelSize: 11
@@ -76,6 +79,7 @@ ColumnLayout {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     text: entry.text
                     color: Theme.colors.textPrimary

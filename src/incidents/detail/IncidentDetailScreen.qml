@@ -49,6 +49,7 @@ Rectangle {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "detail-waiting"
         anchors.left: parent.left
         anchors.right: parent.right
@@ -99,6 +100,7 @@ Rectangle {
                 controller: ctrl
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "detail-gone"
                 Layout.fillWidth: true
                 visible: ctrl.heldGone

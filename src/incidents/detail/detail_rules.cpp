@@ -87,13 +87,22 @@ ContextQuery contextQuery(const client::IncidentSummary& incident) {
 QList<RecentChange> mergeRecentChanges(const std::optional<QList<client::ChangeEvent>>& changeEvents,
                                        const std::optional<QList<client::IncidentTimelineEvent>>& recent) {
     QList<RecentChange> merged;
+    // Both sources report the same deploy; one with the same title and time as an earlier row is
+    // that row again, and counting it twice would tell a responder of two deploys.
+    const auto add = [&merged](double atMs, const QString& kind, const QString& title) {
+        const bool seen = std::any_of(merged.cbegin(), merged.cend(), [&](const RecentChange& change) {
+            return change.atMs == atMs && change.title == title;
+        });
+        if (!seen)
+            merged.append(RecentChange{atMs, kind, title});
+    };
     if (changeEvents) {
         for (const auto& event : *changeEvents)
-            merged.append(RecentChange{event.atMs, event.kind, event.title});
+            add(event.atMs, event.kind, event.title);
     }
     if (recent) {
         for (const auto& event : *recent)
-            merged.append(RecentChange{event.atMs, event.kind, event.title});
+            add(event.atMs, event.kind, event.title);
     }
     std::stable_sort(merged.begin(), merged.end(),
                      [](const RecentChange& a, const RecentChange& b) { return a.atMs > b.atMs; });

@@ -74,7 +74,8 @@ struct RecentChange {
 };
 
 // Change events first, then the recent changes (a failed source is none), newest first with ties
-// kept in that order, at most six.
+// kept in that order, at most six. A change with the same title and time as an earlier one (the
+// same deploy reported by both sources) is listed once.
 QList<RecentChange> mergeRecentChanges(const std::optional<QList<client::ChangeEvent>>& changeEvents,
                                        const std::optional<QList<client::IncidentTimelineEvent>>& recent);
 

@@ -348,7 +348,7 @@ void IncidentDetailController::toggleBridgePanel() {
 
 void IncidentDetailController::joinBridge() {
     if (m_detail && m_detail->incident.conferenceUrl)
-        core::safeOpenExternalUrl(m_detail->incident.conferenceUrl->trimmed());
+        core::safeOpenServiceUrl(m_detail->incident.conferenceUrl->trimmed());
 }
 
 void IncidentDetailController::startBridge(const QString& provider) {
@@ -362,7 +362,7 @@ void IncidentDetailController::startBridge(const QString& provider) {
             co_return;
         setBridgePanelOpen(false);
         if (bridge.conferenceUrl && !bridge.conferenceUrl->isEmpty())
-            core::safeOpenExternalUrl(*bridge.conferenceUrl);
+            core::safeOpenServiceUrl(*bridge.conferenceUrl);
     };
     m_runner.run(QStringLiteral("bridge"), std::move(work),
                  QStringLiteral("Started %1 bridge").arg(bridgeProviderLabel(provider)),

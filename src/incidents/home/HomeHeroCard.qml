@@ -85,6 +85,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "home-headline"
                 Layout.fillWidth: true
                 Layout.topMargin: 16
@@ -99,6 +100,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "home-line"
                 Layout.fillWidth: true
                 Layout.topMargin: 4

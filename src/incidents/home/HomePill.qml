@@ -49,6 +49,7 @@ Rectangle {
         }
         Text {
             id: label
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: pill.text
             color: Theme.colors.textPrimary

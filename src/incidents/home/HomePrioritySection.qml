@@ -24,6 +24,7 @@ Item {
             spacing: 6
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "home-priority-meta"
                 Layout.fillWidth: true
                 text: section.controller.priorityMeta
@@ -34,6 +35,7 @@ Item {
                 elide: Text.ElideRight
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "home-priority-title"
                 Layout.fillWidth: true
                 text: section.controller.priorityTitle
@@ -47,6 +49,7 @@ Item {
                 Accessible.name: text
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 visible: text.length > 0
                 text: section.controller.prioritySummary

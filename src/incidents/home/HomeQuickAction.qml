@@ -47,6 +47,7 @@ AbstractButton {
                 color: Theme.colors.primary
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: control.label
                 color: Theme.colors.textPrimary

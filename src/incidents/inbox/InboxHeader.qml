@@ -47,6 +47,7 @@ ColumnLayout {
                 spacing: 6
                 Icon { name: "plus"; size: 18; color: Theme.colors.onPrimary; anchors.verticalCenter: parent.verticalCenter }
                 Text {
+                    textFormat: Text.PlainText
                     text: "Declare"
                     color: Theme.colors.onPrimary
                     font.pixelSize: Tokens.fontBody
@@ -103,6 +104,7 @@ ColumnLayout {
             spacing: 10
             Icon { name: "calendar-clock"; size: 18; color: Theme.colors.primary }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: header.controller.onCallText
                 color: Theme.colors.textPrimary
@@ -111,6 +113,7 @@ ColumnLayout {
                 elide: Text.ElideRight
             }
             Text {
+                textFormat: Text.PlainText
                 text: header.onCall.timezone || ""
                 color: Theme.colors.textMuted
                 font.pixelSize: Tokens.fontCaption

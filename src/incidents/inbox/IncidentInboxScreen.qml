@@ -51,7 +51,8 @@ Rectangle {
     function requestBulk() {
         if (inbox.readOnly || !controller.showBulk || controller.bulkInFlight)
             return;
-        const n = controller.bulkEligibleCount;
+        // The rows counted now are the rows acknowledged on the press, whatever a refresh does meanwhile.
+        const n = controller.prepareBulk();
         confirm.pendingKey = "";
         confirm.title = "Acknowledge " + n + " incidents?";
         confirm.message = "This acknowledges all unacknowledged incidents currently visible in your feed.";

@@ -48,6 +48,7 @@ AbstractButton {
         RowLayout {
             Layout.fillWidth: true
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: (row.severity + " · " + row.kind).toUpperCase()
                 color: row.severity === "critical" ? Theme.colors.danger : Theme.colors.warning
@@ -57,6 +58,7 @@ AbstractButton {
                 elide: Text.ElideRight
             }
             Text {
+                textFormat: Text.PlainText
                 text: row.status.toUpperCase()
                 color: Theme.colors.textMuted
                 font.pixelSize: Tokens.fontCaption
@@ -65,6 +67,7 @@ AbstractButton {
             }
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: row.title
             color: Theme.colors.textPrimary
@@ -75,6 +78,7 @@ AbstractButton {
             elide: Text.ElideRight
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             visible: row.summary.length > 0
             text: row.summary
@@ -89,6 +93,7 @@ AbstractButton {
             Layout.topMargin: 2
             spacing: 8
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: row.service + " · " + Format.relativeTime(row.startedAt)
                 color: Theme.colors.textMuted

@@ -220,16 +220,36 @@ void InboxController::bulkAcknowledge() {
     core::runDetached(bulkAcknowledgeTask());
 }
 
-QCoro::Task<> InboxController::bulkAcknowledgeTask() {
-    if (!m_root || readOnly())
-        co_return;
+QList<client::IncidentSummary> InboxController::bulkEligibleRows() const {
     QList<client::IncidentSummary> eligible;
+    if (!m_root)
+        return eligible;
     for (int row = 0; row < m_rows.rowCount(); ++row) {
         const auto& incident = m_root->feed()->incidents().at(m_rows.mapToSource(m_rows.index(row, 0)).row());
         if (isBulkEligible(incident))
             eligible.append(incident);
     }
-    if (eligible.size() < 2)
+    return eligible;
+}
+
+int InboxController::prepareBulk() {
+    m_bulkPrepared = bulkEligibleRows();
+    return static_cast<int>(m_bulkPrepared->size());
+}
+
+void InboxController::cancelBulk() {
+    m_bulkPrepared.reset();
+}
+
+QCoro::Task<> InboxController::bulkAcknowledgeTask() {
+    const std::optional<QList<client::IncidentSummary>> prepared =
+        std::exchange(m_bulkPrepared, std::nullopt);
+    if (!m_root || readOnly())
+        co_return;
+    const QList<client::IncidentSummary> eligible = prepared ? *prepared : bulkEligibleRows();
+    if (eligible.size() < 2 && !prepared)
+        co_return;
+    if (eligible.isEmpty())
         co_return;
 
     // The work touches the root only: the screen may go while it runs.

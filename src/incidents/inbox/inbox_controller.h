@@ -86,8 +86,14 @@ public:
     // refresh after it is the root's and runs even when the screen has gone.
     Q_INVOKABLE void quickAcknowledge(const QString& key);
     QCoro::Task<> quickAcknowledgeTask(QString key);
-    // Every bulk-eligible visible row at once; one refresh when all have settled. In flight until
-    // that refresh has ended; nothing while another acknowledgement is being sent.
+    // Counts the bulk-eligible visible rows as the confirmation opens and keeps exactly those: a
+    // refresh landing before the press changes neither the number asked about nor the rows sent.
+    // Returns the count.
+    Q_INVOKABLE int prepareBulk();
+    Q_INVOKABLE void cancelBulk();
+    // The rows kept by prepareBulk() (without one, every bulk-eligible visible row) at once; one
+    // refresh when all have settled. In flight until that refresh has ended; nothing while another
+    // acknowledgement is being sent.
     Q_INVOKABLE void bulkAcknowledge();
     QCoro::Task<> bulkAcknowledgeTask();
     // Selects the visible row `delta` rows from the selected one (the first row when none is
@@ -111,6 +117,7 @@ signals:
     void layoutChanged();
 
 private:
+    QList<client::IncidentSummary> bulkEligibleRows() const;
     std::optional<client::IncidentSummary> visibleIncident(const QString& key) const;
     // Emits rowsChanged and selectedRowChanged once the current change of the rows is complete.
     void notifyRowsChanged();
@@ -119,7 +126,8 @@ private:
     QPointer<core::AppContext> m_root;
     IncidentFilterModel m_rows;
     QString m_searchText;
-    bool m_bulkShown = false; // bulkInFlight() as last announced
+    bool m_bulkShown = false;                                     // bulkInFlight() as last announced
+    std::optional<QList<client::IncidentSummary>> m_bulkPrepared; // counted when the confirmation opened
     bool m_refreshing = false;
     bool m_rowsChangePending = false;
     double m_windowWidth = 0;

@@ -18,6 +18,7 @@ Card {
         spacing: 8
         Icon { name: "sparkles"; size: 18; color: Theme.colors.primary }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: "AI Postmortem Drafter"
             color: Theme.colors.textPrimary
@@ -26,6 +27,7 @@ Card {
         }
     }
     Text {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         text: "Synthesizes timeline, contributing factors, and follow-up actions from incident evidence."
         color: Theme.colors.textMuted

@@ -20,6 +20,7 @@ ColumnLayout {
             Layout.fillWidth: true
             spacing: 8
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: column.pm.title || ""
                 color: Theme.colors.textPrimary

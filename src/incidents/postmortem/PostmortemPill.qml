@@ -20,6 +20,7 @@ Rectangle {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: pill.text
         color: pill.toneColor

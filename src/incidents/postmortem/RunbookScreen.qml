@@ -32,6 +32,7 @@ DrillDownScaffold {
             Layout.fillWidth: true
             objectName: "runbook-header"
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: screen.controller.headerTitle
                 color: Theme.colors.textPrimary
@@ -40,6 +41,7 @@ DrillDownScaffold {
                 wrapMode: Text.Wrap
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: screen.controller.headerSubtitle
                 color: Theme.colors.textMuted
@@ -103,6 +105,7 @@ DrillDownScaffold {
             onClicked: screen.controller.post()
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             objectName: "runbook-message"
             visible: text.length > 0

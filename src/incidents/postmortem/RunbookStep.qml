@@ -59,6 +59,7 @@ AbstractButton {
             }
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: row.stepText
             color: row.done ? Theme.colors.textMuted : Theme.colors.textPrimary

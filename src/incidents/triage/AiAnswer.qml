@@ -19,6 +19,7 @@ ColumnLayout {
         wrapMode: Text.Wrap
     }
     Text {
+        textFormat: Text.PlainText
         text: answer.controller.confidenceText
         color: Theme.colors.textPrimary
         font.pixelSize: Tokens.fontCaption
@@ -124,6 +125,7 @@ ColumnLayout {
                     Accessible.name: "Approved"
                     Icon { name: "circle-check"; size: 18; color: Theme.colors.success; anchors.verticalCenter: parent.verticalCenter }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Approved"
                         color: Theme.colors.success
@@ -141,6 +143,7 @@ ColumnLayout {
                         spacing: 6
                         Icon { name: action.copied ? "check" : "copy"; size: 16; color: Theme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: copyButton.label
                             color: Theme.colors.primary

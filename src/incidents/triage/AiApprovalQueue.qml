@@ -15,6 +15,7 @@ ColumnLayout {
     spacing: 8
 
     Text {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         objectName: "ai-approval-note"
         visible: text.length > 0
@@ -51,6 +52,7 @@ ColumnLayout {
                         textFormat: Text.PlainText
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: "Pending approval"
                         color: Theme.colors.textMuted
                         font.pixelSize: Tokens.fontCaption

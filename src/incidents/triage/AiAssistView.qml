@@ -17,6 +17,7 @@ DrillDownScaffold {
     backLabel: "Incident"
 
     Text {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         visible: !view.controller.hasIncident
         text: "Select an incident to run read-only root-cause triage over traces, logs, and Kubernetes events."
@@ -121,6 +122,7 @@ DrillDownScaffold {
                 visible: !view.controller.hasAnswer
                 objectName: "ai-assist-ready"
                 Text {
+                    textFormat: Text.PlainText
                     text: "Ready to investigate"
                     color: Theme.colors.textPrimary
                     font.pixelSize: Tokens.fontSubtitle

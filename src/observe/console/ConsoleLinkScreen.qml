@@ -43,12 +43,14 @@ DrillDownScaffold {
                 Layout.fillWidth: true
                 spacing: 2
                 Text {
+                    textFormat: Text.PlainText
                     text: screen.title
                     color: Theme.colors.textPrimary
                     font.pixelSize: Tokens.fontHeadline
                     font.weight: Font.Bold
                 }
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: link.subtitle
                     maximumLineCount: 2
@@ -77,11 +79,13 @@ DrillDownScaffold {
                     Layout.preferredWidth: 1
                     spacing: 2
                     Text {
+                        textFormat: Text.PlainText
                         text: cell.modelData.label
                         color: Theme.colors.textMuted
                         font.pixelSize: Tokens.fontCaption
                     }
                     Text {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: cell.modelData.value
                         elide: Text.ElideRight

@@ -81,18 +81,14 @@ QString ConsoleLinkController::target() const {
         return m_externalUri;
     if (m_consolePath.isEmpty())
         return {};
-    const auto safePath = core::safeConsolePath(m_consolePath);
-    if (!safePath)
-        return {};
     const QString base = core::resolveVesperlineConsoleBaseUrl();
     // The session form must be buildable (trusted base, path stays inside); the page itself is
-    // opened plain, without the workspace parameter or the session fragment.
+    // opened plain, without the workspace parameter or the session fragment, and it is that very
+    // URL that is checked before it is offered.
     const std::optional<QString> org = m_context ? m_context->session()->selectedOrg() : std::nullopt;
-    if (!core::consoleSessionUrl(base, *safePath, QStringLiteral("placeholder"), org))
+    if (!core::consoleSessionUrl(base, m_consolePath, QStringLiteral("placeholder"), org))
         return {};
-    const QUrl baseUrl(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
-    const QUrl resolved = baseUrl.resolved(QUrl(safePath->mid(1)));
-    return resolved.isValid() ? resolved.toString() : QString();
+    return core::consolePageUrl(base, m_consolePath).value_or(QString());
 }
 
 QString ConsoleLinkController::warning() const {

@@ -37,6 +37,7 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 2
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: card.name
                     color: Theme.colors.textPrimary
@@ -47,6 +48,7 @@ Rectangle {
                     elide: Text.ElideRight
                 }
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: card.subtitle
                     color: Theme.colors.textMuted
@@ -57,6 +59,7 @@ Rectangle {
             Chip { label: card.badge }
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             visible: card.expanded
             text: card.detail

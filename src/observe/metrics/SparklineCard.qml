@@ -24,6 +24,7 @@ Rectangle {
         width: card.width - 24
         spacing: 8
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: card.title
             color: Theme.colors.textPrimary
@@ -32,6 +33,7 @@ Rectangle {
             elide: Text.ElideRight
         }
         Text {
+            textFormat: Text.PlainText
             objectName: card.sparkId + "-header"
             Layout.fillWidth: true
             Layout.topMargin: -4

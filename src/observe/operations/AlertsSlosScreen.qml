@@ -53,6 +53,7 @@ OperationsScaffold {
                         RowLayout {
                             Layout.fillWidth: true
                             Text {
+                                textFormat: Text.PlainText
                                 Layout.fillWidth: true
                                 text: slo.name
                                 color: Theme.colors.textPrimary
@@ -63,6 +64,7 @@ OperationsScaffold {
                             Pill { text: slo.state; tone: slo.tone }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: slo.line
                             color: Theme.colors.textMuted
@@ -109,6 +111,7 @@ OperationsScaffold {
                         RowLayout {
                             Layout.fillWidth: true
                             Text {
+                                textFormat: Text.PlainText
                                 Layout.fillWidth: true
                                 text: rule.name
                                 color: Theme.colors.textPrimary
@@ -119,6 +122,7 @@ OperationsScaffold {
                             Pill { text: rule.state; tone: rule.tone }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: rule.line
                             color: Theme.colors.textMuted

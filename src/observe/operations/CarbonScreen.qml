@@ -39,6 +39,7 @@ OperationsScaffold {
             Layout.fillWidth: true
             objectName: "schedule-" + key
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: schedule.name
                 color: Theme.colors.textPrimary
@@ -47,6 +48,7 @@ OperationsScaffold {
                 wrapMode: Text.Wrap
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: schedule.line
                 color: Theme.colors.textMuted

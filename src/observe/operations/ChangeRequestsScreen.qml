@@ -26,6 +26,7 @@ OperationsScaffold {
         Layout.fillWidth: true
         title: "Change Requests (" + ctrl.requests.count + ")"
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             Layout.margins: 14
             visible: ctrl.requests.count === 0 && ctrl.loadError.length === 0
@@ -57,6 +58,7 @@ OperationsScaffold {
                     Layout.margins: 12
                     spacing: 4
                     Text {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: request.title
                         color: Theme.colors.textPrimary
@@ -65,6 +67,7 @@ OperationsScaffold {
                         wrapMode: Text.Wrap
                     }
                     Text {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: request.line
                         color: Theme.colors.textMuted
@@ -72,6 +75,7 @@ OperationsScaffold {
                         wrapMode: Text.Wrap
                     }
                     Text {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: request.approvals
                         color: Theme.colors.textMuted

@@ -78,6 +78,7 @@ OperationsScaffold {
         Layout.fillWidth: true
         title: "Action items (" + ctrl.items.count + ")"
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             Layout.margins: 14
             visible: ctrl.items.count === 0 && ctrl.loadError.length === 0
@@ -112,6 +113,7 @@ OperationsScaffold {
                         Layout.fillWidth: true
                         spacing: 2
                         Text {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: item.title
                             color: Theme.colors.textPrimary
@@ -120,6 +122,7 @@ OperationsScaffold {
                             wrapMode: Text.Wrap
                         }
                         Text {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             objectName: "follow-up-line-" + item.key
                             text: item.line

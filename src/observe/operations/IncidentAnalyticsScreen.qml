@@ -135,6 +135,7 @@ OperationsScaffold {
                         RowLayout {
                             Layout.fillWidth: true
                             Text {
+                                textFormat: Text.PlainText
                                 Layout.fillWidth: true
                                 text: svc.service
                                 color: Theme.colors.textPrimary
@@ -172,6 +173,7 @@ OperationsScaffold {
                         RowLayout {
                             Layout.fillWidth: true
                             Text {
+                                textFormat: Text.PlainText
                                 Layout.fillWidth: true
                                 text: responder.email
                                 color: Theme.colors.textPrimary

@@ -40,6 +40,7 @@ OperationsScaffold {
                         RowLayout {
                             Layout.fillWidth: true
                             Text {
+                                textFormat: Text.PlainText
                                 Layout.fillWidth: true
                                 text: win.title
                                 color: Theme.colors.textPrimary
@@ -61,6 +62,7 @@ OperationsScaffold {
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             visible: win.reason.length > 0
                             text: win.reason
@@ -69,6 +71,7 @@ OperationsScaffold {
                             wrapMode: Text.Wrap
                         }
                         Text {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: win.until
                             color: Theme.colors.textMuted

@@ -46,6 +46,7 @@ AbstractButton {
                 color: control.filled ? Theme.colors.onPrimary : control.toneColor
             }
             Text {
+                textFormat: Text.PlainText
                 text: control.busy && control.busyLabel.length > 0 ? control.busyLabel : control.label
                 color: control.filled ? Theme.colors.onPrimary : control.toneColor
                 font.pixelSize: Tokens.fontCaption

@@ -59,17 +59,31 @@ OperationsScaffold {
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: 2
-                                    Text {
+                                    // The check's name and its standard come from the service:
+                                    // two plain texts, never one marked-up string.
+                                    Flow {
                                         Layout.fillWidth: true
-                                        textFormat: Text.StyledText
-                                        text: check.modelData.label + " · <font size=\"1\" color=\"" + Theme.colors.textMuted + "\">"
-                                              + check.modelData.standard + "</font>"
-                                        color: Theme.colors.textPrimary
-                                        font.pixelSize: Tokens.fontBody
-                                        font.weight: Font.DemiBold
-                                        wrapMode: Text.Wrap
+                                        Text {
+                                            width: Math.min(implicitWidth, parent.width)
+                                            textFormat: Text.PlainText
+                                            text: check.modelData.label + " · "
+                                            color: Theme.colors.textPrimary
+                                            font.pixelSize: Tokens.fontBody
+                                            font.weight: Font.DemiBold
+                                            wrapMode: Text.Wrap
+                                        }
+                                        Text {
+                                            width: Math.min(implicitWidth, parent.width)
+                                            height: implicitHeight
+                                            textFormat: Text.PlainText
+                                            text: check.modelData.standard
+                                            color: Theme.colors.textMuted
+                                            font.pixelSize: Tokens.fontCaption
+                                            wrapMode: Text.Wrap
+                                        }
                                     }
                                     Text {
+                                        textFormat: Text.PlainText
                                         Layout.fillWidth: true
                                         text: check.modelData.detail
                                         color: Theme.colors.textMuted
@@ -130,6 +144,7 @@ OperationsScaffold {
                         RowLayout {
                             Layout.fillWidth: true
                             Text {
+                                textFormat: Text.PlainText
                                 Layout.fillWidth: true
                                 text: finding.title
                                 color: Theme.colors.textPrimary
@@ -140,6 +155,7 @@ OperationsScaffold {
                             Pill { text: finding.severity; tone: finding.tone }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: finding.line
                             color: Theme.colors.textMuted

@@ -97,6 +97,7 @@ OperationsScaffold {
         Layout.fillWidth: true
         title: "Services (" + ctrl.services.count + ")"
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             Layout.margins: 14
             visible: ctrl.services.count === 0 && ctrl.loadError.length === 0
@@ -125,6 +126,7 @@ OperationsScaffold {
                     Layout.margins: 12
                     spacing: 2
                     Text {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: svc.title
                         color: Theme.colors.textPrimary
@@ -133,6 +135,7 @@ OperationsScaffold {
                         wrapMode: Text.Wrap
                     }
                     Text {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: svc.line
                         color: Theme.colors.textMuted

@@ -15,6 +15,7 @@ OperationsScaffold {
 
     SectionLabel { text: "Applications" }
     Text {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         text: "Jump straight into native logs, traces, or metrics scoped to any service."
         color: Theme.colors.textMuted
@@ -78,6 +79,7 @@ OperationsScaffold {
                 RowLayout {
                     Layout.fillWidth: true
                     Text {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: svc.name
                         color: Theme.colors.textPrimary

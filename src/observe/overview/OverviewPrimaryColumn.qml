@@ -38,6 +38,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 8
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "observe-snapshot-scope"
                     Layout.fillWidth: true
                     text: column.controller.scopeLine

@@ -34,6 +34,7 @@ DrillDownScaffold {
     }
     SectionLabel { Layout.fillWidth: true; text: "Correlated failures"; bottomPadding: 2 }
     Text {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         Layout.bottomMargin: 12
         text: "Dependency-aware alert groups from the latest evaluation window."
@@ -88,6 +89,7 @@ DrillDownScaffold {
                 spacing: 6
                 StatusPill { text: card.status === "firing" ? "FIRING" : "RESOLVED"; good: card.status !== "firing" }
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: card.title
                     color: Theme.colors.textPrimary
@@ -98,6 +100,7 @@ DrillDownScaffold {
                     elide: Text.ElideRight
                 }
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: card.summary
                     color: Theme.colors.textMuted

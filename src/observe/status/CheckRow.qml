@@ -32,6 +32,7 @@ AbstractButton {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: row.name
                 color: Theme.colors.textPrimary
@@ -40,6 +41,7 @@ AbstractButton {
                 elide: Text.ElideRight
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: row.url
                 color: Theme.colors.textMuted
@@ -49,6 +51,7 @@ AbstractButton {
             }
         }
         Text {
+            textFormat: Text.PlainText
             text: row.status.toUpperCase()
             color: row.status === "up" ? Theme.colors.success
                  : row.status === "down" ? Theme.colors.danger : Theme.colors.textMuted

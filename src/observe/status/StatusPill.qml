@@ -13,6 +13,7 @@ Rectangle {
     color: Theme.colors.tint(toneColor, 0x26)
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: pill.text
         color: pill.toneColor

@@ -24,6 +24,7 @@ DrillDownScaffold {
     Component.onCompleted: controller.start()
 
     Text {
+        textFormat: Text.PlainText
         objectName: "status-title"
         Layout.fillWidth: true
         text: controller.title
@@ -33,6 +34,7 @@ DrillDownScaffold {
         wrapMode: Text.Wrap
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "status-line"
         Layout.fillWidth: true
         Layout.bottomMargin: 12

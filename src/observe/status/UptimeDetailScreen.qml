@@ -53,6 +53,7 @@ DrillDownScaffold {
                 spacing: 10
                 StatusPill { text: screen.checkState.toUpperCase(); good: screen.checkState === "up" }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "uptime-availability"
                     text: controller.availability
                     color: Theme.colors.textPrimary
@@ -134,6 +135,7 @@ DrillDownScaffold {
                     Layout.fillWidth: true
                     StatusPill { text: probe.ok ? "UP" : "DOWN"; good: probe.ok }
                     Text {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: probe.line
                         color: Theme.colors.textPrimary
@@ -142,6 +144,7 @@ DrillDownScaffold {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     visible: probe.failure.length > 0
                     text: probe.failure
@@ -150,6 +153,7 @@ DrillDownScaffold {
                     wrapMode: Text.Wrap
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "probe-trace-" + probe.key
                     Layout.fillWidth: true
                     visible: probe.traceId.length > 0

@@ -34,6 +34,7 @@ Column {
         }
     }
     Text {
+        textFormat: Text.PlainText
         visible: view.shortened
         text: view.full ? "Tap to copy/share · long-press copies" : "Tap to expand · long-press to copy/share"
         color: Theme.colors.primary

@@ -128,6 +128,7 @@ DrillDownScaffold {
                     bottomPadding: 0
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: screen.prefix + "-summary"
                     width: parent.width
                     text: controller.summary
@@ -254,6 +255,7 @@ DrillDownScaffold {
                 width: parent.width
                 spacing: 8
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: card.ts + " · " + controller.scopeLabel
                     color: Theme.colors.textMuted
@@ -296,6 +298,7 @@ DrillDownScaffold {
                 width: parent.width
                 spacing: 8
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: card.operation
                     color: Theme.colors.textPrimary
@@ -312,6 +315,7 @@ DrillDownScaffold {
                     color: Theme.colors.tint(card.errorCount > 0 ? Theme.colors.danger : Theme.colors.primary, 0x24)
                     Text {
                         id: pill
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: card.durationMs + " ms"
                         color: card.errorCount > 0 ? Theme.colors.danger : Theme.colors.primary
@@ -336,6 +340,7 @@ DrillDownScaffold {
             RowLayout {
                 width: parent.width
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: card.traceId
                     color: Theme.colors.textMuted
@@ -343,6 +348,7 @@ DrillDownScaffold {
                     elide: Text.ElideRight
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: card.errorCount > 0 ? card.errorCount + " err" : "OK"
                     color: card.errorCount > 0 ? Theme.colors.danger : Theme.colors.textMuted
                     font.pixelSize: Tokens.fontCaption

@@ -50,6 +50,7 @@ DrillDownScaffold {
             Layout.fillWidth: true
             spacing: 4
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: teamCard.title
                 color: Theme.colors.textPrimary
@@ -58,6 +59,7 @@ DrillDownScaffold {
                 elide: Text.ElideRight
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: teamCard.subtitle
                 color: Theme.colors.textMuted
@@ -87,6 +89,7 @@ DrillDownScaffold {
             RowLayout {
                 Layout.fillWidth: true
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: hotlineCard.number
                     color: Theme.colors.textPrimary
@@ -103,6 +106,7 @@ DrillDownScaffold {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 visible: hotlineCard.greeting.length > 0
                 text: hotlineCard.greeting
@@ -111,6 +115,7 @@ DrillDownScaffold {
                 wrapMode: Text.Wrap
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: hotlineCard.stateLine
                 color: Theme.colors.textMuted
@@ -146,6 +151,7 @@ DrillDownScaffold {
             RowLayout {
                 Layout.fillWidth: true
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: policyCard.name
                     color: Theme.colors.textPrimary
@@ -162,6 +168,7 @@ DrillDownScaffold {
             Repeater {
                 model: policyCard.steps
                 delegate: Text {
+                    textFormat: Text.PlainText
                     required property string modelData
                     Layout.fillWidth: true
                     text: modelData
@@ -171,6 +178,7 @@ DrillDownScaffold {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 visible: policyCard.repeat.length > 0
                 text: policyCard.repeat

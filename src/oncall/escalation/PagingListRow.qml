@@ -27,6 +27,7 @@ Item {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: row.title
                 color: Theme.colors.textPrimary
@@ -35,6 +36,7 @@ Item {
                 elide: Text.ElideRight
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 visible: row.subtitle.length > 0
                 text: row.subtitle

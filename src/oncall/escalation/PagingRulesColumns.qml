@@ -25,6 +25,7 @@ ColumnLayout {
         visible: column.part === "contacts"
         footer: "Used by your personal High-Urgency and Low-Urgency paging cascade."
         Text {
+            textFormat: Text.PlainText
             objectName: "paging-rules-no-contacts"
             Layout.fillWidth: true
             Layout.margins: 16
@@ -114,6 +115,7 @@ ColumnLayout {
             Layout.fillWidth: true
             title: modelData.title
             Text {
+                textFormat: Text.PlainText
                 objectName: "paging-rules-no-steps-" + urgencySection.modelData.key
                 Layout.fillWidth: true
                 Layout.margins: 16
@@ -148,6 +150,7 @@ ColumnLayout {
             Layout.margins: 16
             spacing: 6
             Text {
+                textFormat: Text.PlainText
                 text: "Urgency"
                 color: Theme.colors.textPrimary
                 font.pixelSize: Tokens.fontCaption
@@ -172,6 +175,7 @@ ColumnLayout {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 text: "Delay"
                 color: Theme.colors.textPrimary
                 font.pixelSize: Tokens.fontCaption
@@ -193,6 +197,7 @@ ColumnLayout {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 text: "Channel"
                 color: Theme.colors.textPrimary
                 font.pixelSize: Tokens.fontCaption

@@ -26,6 +26,7 @@ AbstractButton {
     contentItem: Item {
         Text {
             id: labelText
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             visible: !control.loading
             text: control.label

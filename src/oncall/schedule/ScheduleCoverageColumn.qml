@@ -43,6 +43,7 @@ ColumnLayout {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "oncall-no-overrides"
         Layout.fillWidth: true
         Layout.bottomMargin: 12
@@ -68,6 +69,7 @@ ColumnLayout {
             RowLayout {
                 Layout.fillWidth: true
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: overrideCard.email
                     color: Theme.colors.textPrimary
@@ -86,12 +88,14 @@ ColumnLayout {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: overrideCard.window
                 color: Theme.colors.textMuted
                 font.pixelSize: Tokens.fontCaption
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 visible: overrideCard.note.length > 0
                 text: overrideCard.note
@@ -116,6 +120,7 @@ ColumnLayout {
         footer: "Live summary of items needing incoming responder awareness."
         ScheduleSectionBody {
             Text {
+                textFormat: Text.PlainText
                 objectName: "digest-incidents"
                 Layout.fillWidth: true
                 text: column.controller.digestIncidents
@@ -125,6 +130,7 @@ ColumnLayout {
                 wrapMode: Text.Wrap
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "digest-follow-ups"
                 Layout.fillWidth: true
                 text: column.controller.digestFollowUps

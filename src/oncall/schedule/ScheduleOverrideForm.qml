@@ -27,6 +27,7 @@ ColumnLayout {
                 onTextChanged: form.controller.overrideEmail = text
             }
             Text {
+                textFormat: Text.PlainText
                 text: "Quick duration"
                 color: Theme.colors.textPrimary
                 font.pixelSize: Tokens.fontCaption

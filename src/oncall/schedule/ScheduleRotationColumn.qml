@@ -26,6 +26,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: "Weekly rotation"
                     color: Theme.colors.textPrimary
@@ -33,6 +34,7 @@ ColumnLayout {
                     font.weight: Font.DemiBold
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "schedule-rotation-state"
                     Layout.fillWidth: true
                     text: column.controller.rotationState
@@ -80,6 +82,7 @@ ColumnLayout {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "schedule-no-shifts"
         Layout.fillWidth: true
         Layout.bottomMargin: 12
@@ -104,6 +107,7 @@ ColumnLayout {
             RowLayout {
                 Layout.fillWidth: true
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: slotCard.name
                     color: Theme.colors.textPrimary
@@ -121,6 +125,7 @@ ColumnLayout {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: slotCard.scheduleLine
                 color: Theme.colors.textMuted
@@ -128,6 +133,7 @@ ColumnLayout {
                 wrapMode: Text.Wrap
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: slotCard.responders
                 color: Theme.colors.textPrimary
@@ -179,6 +185,7 @@ ColumnLayout {
             RowLayout {
                 Layout.fillWidth: true
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: teamCard.name
                     color: Theme.colors.textPrimary
@@ -187,6 +194,7 @@ ColumnLayout {
                     elide: Text.ElideRight
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: teamCard.trailing
                     color: Theme.colors.textMuted
                     font.pixelSize: Tokens.fontCaption
@@ -194,6 +202,7 @@ ColumnLayout {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: teamCard.current
                 color: Theme.colors.textMuted

@@ -30,6 +30,7 @@ GroupedSection {
             onTextChanged: section.controller.shiftEmail = text
         }
         Text {
+            textFormat: Text.PlainText
             text: "Days"
             color: Theme.colors.textPrimary
             font.pixelSize: Tokens.fontCaption

@@ -57,6 +57,7 @@ GroupedSection {
                 RowLayout {
                     Layout.fillWidth: true
                     Text {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: swapRow.title
                         color: Theme.colors.textPrimary
@@ -65,6 +66,7 @@ GroupedSection {
                         elide: Text.ElideRight
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "swap-status-" + swapRow.swapId
                         text: swapRow.status
                         color: swapRow.approved ? Theme.colors.success : Theme.colors.textMuted
@@ -74,6 +76,7 @@ GroupedSection {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: swapRow.scheduleName
                     color: Theme.colors.textMuted

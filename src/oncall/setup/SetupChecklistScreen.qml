@@ -24,6 +24,7 @@ DrillDownScaffold {
         text: "Paging readiness"
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "setup-readiness"
         Layout.fillWidth: true
         Layout.bottomMargin: 12
@@ -61,6 +62,7 @@ DrillDownScaffold {
                     Layout.fillWidth: true
                     spacing: 12
                     Text {
+                        textFormat: Text.PlainText
                         Layout.alignment: Qt.AlignTop
                         objectName: "setup-mark-" + itemRow.itemId
                         text: itemRow.done ? "✓" : "○"
@@ -72,6 +74,7 @@ DrillDownScaffold {
                         Layout.fillWidth: true
                         spacing: 2
                         Text {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: itemRow.label
                             color: Theme.colors.textPrimary
@@ -80,6 +83,7 @@ DrillDownScaffold {
                             wrapMode: Text.Wrap
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "setup-detail-" + itemRow.itemId
                             Layout.fillWidth: true
                             text: itemRow.detail

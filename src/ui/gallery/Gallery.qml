@@ -68,8 +68,8 @@ Screen {
     SectionLabel { text: "CARD" }
     Card {
         Layout.fillWidth: true
-        Text { text: "Checkout API latency"; color: Theme.colors.textPrimary; font.pixelSize: Tokens.fontHeadline; font.weight: Font.Bold }
-        Text { text: "p95 above 800 ms for 10 minutes · " + Format.relativeTime(new Date(Date.now() - 420000).toISOString()); color: Theme.colors.textMuted; font.pixelSize: Tokens.fontCaption }
+        Text { textFormat: Text.PlainText; text: "Checkout API latency"; color: Theme.colors.textPrimary; font.pixelSize: Tokens.fontHeadline; font.weight: Font.Bold }
+        Text { textFormat: Text.PlainText; text: "p95 above 800 ms for 10 minutes · " + Format.relativeTime(new Date(Date.now() - 420000).toISOString()); color: Theme.colors.textMuted; font.pixelSize: Tokens.fontCaption }
     }
 
     GroupedSection {

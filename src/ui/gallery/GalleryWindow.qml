@@ -27,7 +27,7 @@ ApplicationWindow {
             backButtonId: "btn-detail-back"
             Card {
                 Layout.fillWidth: true
-                Text { text: "Drill-down content"; color: Theme.colors.textPrimary }
+                Text { textFormat: Text.PlainText; text: "Drill-down content"; color: Theme.colors.textPrimary }
             }
             EmptyState { Layout.fillWidth: true; title: "No timeline yet"; iconName: "clock" }
         }

@@ -4,7 +4,8 @@
 // - a decoded record written back and decoded again gives the same JSON (decoding is stable);
 // - a normalised on-call schedule normalises to itself;
 // - change events never carry a NaN time (it would break every sort);
-// - an identifier encoded as one URI component decodes back to itself.
+// - an identifier encoded as one URI component decodes back to itself;
+// - a successful answer's strict reading agrees with the lenient one whenever it accepts the body.
 
 #include <account_records.h>
 #include <incident_records.h>
@@ -103,6 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("a body decoded to neither an object nor a list", body);
     }
     const QJsonObject object = body.toObject();
+    // A successful answer's body: read as JSON exactly when it is an object or a list (or blank),
+    // and then as the same value the lenient reading gives.
+    const std::optional<QJsonValue> strict = readJsonBody(bytes);
+    if (strict && *strict != body) {
+        fail("the strict reading of a body differs from the lenient one", QJsonObject{{"strict", *strict}});
+    }
 
     decodeAllStable<IncidentFeed, IncidentDetail, IncidentExtras, AiInvestigation, AiPostmortem,
                     AiApprovalAction, SimilarIncident, IncidentLink, IncidentTemplate>(object);

@@ -208,6 +208,43 @@ private slots:
         QVERIFY(mergeRecentChanges(std::nullopt, std::nullopt).isEmpty());
     }
 
+    void recentChangesListEachDeployOnce_data() {
+        QTest::addColumn<QString>("recentTitle");
+        QTest::addColumn<double>("recentAtMs");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("both sources report the same deploy")
+            << "deploy api v42" << 500.0 << QStringList{"deploy api v42", "flag flip"};
+        QTest::newRow("same title at another time is another deploy")
+            << "deploy api v42" << 400.0 << QStringList{"deploy api v42", "deploy api v42", "flag flip"};
+        QTest::newRow("same time with another title is another change")
+            << "deploy web v7" << 500.0 << QStringList{"deploy api v42", "deploy web v7", "flag flip"};
+    }
+
+    void recentChangesListEachDeployOnce() {
+        QFETCH(QString, recentTitle);
+        QFETCH(double, recentAtMs);
+        QFETCH(QStringList, titles);
+        QList<ChangeEvent> events;
+        ChangeEvent deploy;
+        deploy.atMs = 500;
+        deploy.kind = QStringLiteral("deploy");
+        deploy.title = QStringLiteral("deploy api v42");
+        events.append(deploy);
+        ChangeEvent flag;
+        flag.atMs = 100;
+        flag.kind = QStringLiteral("flag");
+        flag.title = QStringLiteral("flag flip");
+        events.append(flag);
+        IncidentTimelineEvent change;
+        change.atMs = recentAtMs;
+        change.kind = QStringLiteral("deploy");
+        change.title = recentTitle;
+        QStringList merged;
+        for (const auto& item : mergeRecentChanges(events, QList<IncidentTimelineEvent>{change}))
+            merged.append(item.title);
+        QCOMPARE(merged, titles);
+    }
+
     void relationShowsOnlyTheFirstUnderscoreAsSpace() {
         QCOMPARE(relationLabel(QStringLiteral("caused_by_deploy")), QStringLiteral("caused by_deploy"));
         QCOMPARE(relationLabel(QStringLiteral("duplicate")), QStringLiteral("duplicate"));

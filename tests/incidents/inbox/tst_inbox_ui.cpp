@@ -176,6 +176,33 @@ private slots:
         QCOMPARE(refreshesAfter, 1);
     }
 
+    // The rows counted when the confirmation opened are the rows sent: an incident that a refresh
+    // brings in before the press is not acknowledged with them.
+    void bulkAcknowledgeSendsTheRowsCountedWhenAsked() {
+        openIncidents(sandbox_fixture::kResponder, QSize(1280, 840));
+        QVERIFY(waitFor("btn-bulk-ack-all"));
+        const QString label = textOf("btn-bulk-ack-all");
+        const auto match = QRegularExpression(QStringLiteral("^Ack all \\((\\d+)\\)$")).match(label);
+        QVERIFY2(match.hasMatch(), qPrintable(label));
+        const int n = match.captured(1).toInt();
+        QVERIFY(n >= 2);
+        click("btn-bulk-ack-all");
+        QVERIFY(waitFor("btn-confirm-accept"));
+        QCOMPARE(textOf("btn-confirm-accept"), label);
+
+        m_sandbox->control("POST", "/__sandbox/incidents",
+                           QJsonObject{{"id", "al_late"}, {"title", "Arrived while asking"}});
+        awaitTask(m_root->refresh()->refresh());
+        QVERIFY(waitFor("incident-row-al_late"));
+        QCOMPARE(textOf("btn-confirm-accept"), label); // the question does not change under the press
+
+        click("btn-confirm-accept");
+        QTRY_VERIFY_WITH_TIMEOUT(refreshesAfterLastAck() >= 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!!m_root->idle(), 10000);
+        QCOMPARE(countRequests("POST", "/acknowledge"), n);
+        QCOMPARE(countRequests("POST", "/al_late/acknowledge"), 0);
+    }
+
     // One acknowledgement at a time: a second press (the same row again, Ack all) while one is
     // being sent sends nothing.
     void acknowledgePressedWhileOneIsSentSendsOnce() {

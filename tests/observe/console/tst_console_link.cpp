@@ -34,6 +34,13 @@ private slots:
         QTest::newRow("encoded slash") << "/%2F%2Fevil.example"
                                        << ""
                                        << "" << allowList << false;
+        // After the leading slash is dropped, "https:evil.example" would read as a URL of its own.
+        QTest::newRow("scheme behind the slash") << "/https:evil.example"
+                                                 << "" << base + "/https:evil.example"
+                                                 << "" << true;
+        QTest::newRow("dot segments stay inside the console") << "/../../billing"
+                                                              << "" << base + "/billing"
+                                                              << "" << true;
         QTest::newRow("public site page") << "" << publicPage << publicPage << "" << true;
         QTest::newRow("other https page") << ""
                                           << "https://status.other.example/"

@@ -61,7 +61,8 @@ private:
     void updateToolTip() {
         if (!m_tray)
             return;
-        m_tray->setToolTip(QStringLiteral("Tollvane\n") + trayToolTipText(TrayStatus{m_count, m_pauseText, m_offlineLine}));
+        m_tray->setToolTip(QStringLiteral("Tollvane\n") +
+                           trayToolTipText(TrayStatus{m_count, m_pauseText, m_offlineLine}));
     }
 
     TrayHooks m_hooks;

@@ -192,7 +192,8 @@ TrayPixmapList StatusNotifierItem::iconPixmap() const {
 }
 
 TrayToolTip StatusNotifierItem::toolTip() const {
-    return TrayToolTip{QString(), {}, title(), trayToolTipText(TrayStatus{m_count, m_pauseText, m_offlineLine})};
+    return TrayToolTip{
+        QString(), {}, title(), trayToolTipText(TrayStatus{m_count, m_pauseText, m_offlineLine})};
 }
 
 void StatusNotifierItem::setOfflineLine(const QString& line) {

@@ -34,7 +34,10 @@ public:
     uint nextId = 100;
 
 public slots:
-    QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("actions")}; }
+    // Like most servers, it reads the body as markup.
+    QStringList GetCapabilities() {
+        return {QStringLiteral("body"), QStringLiteral("body-markup"), QStringLiteral("actions")};
+    }
     uint Notify(const QString&, uint replaces, const QString&, const QString& summary, const QString& body,
                 const QStringList& actions, const QVariantMap& hints, int) {
         shown.append(Shown{++nextId, replaces, summary, body, actions, hints});
@@ -128,7 +131,7 @@ private slots:
         QTRY_COMPARE(server.shown.size(), 1);
         const auto alert = server.shown.first();
         QCOMPARE(alert.summary, QStringLiteral("Critical · Checkout <API> is down"));
-        // The body reaches the server escaped (it may read markup); the title as it is.
+        // The body reaches the server escaped (it reads markup); the title as it is.
         QCOMPARE(alert.body, QStringLiteral("checkout &amp; payments · production"));
         QCOMPARE(alert.actions,
                  QStringList({"default", "Open", "acknowledge", "Acknowledge", "snooze_60", "Snooze 1 h"}));

@@ -11,7 +11,7 @@ namespace vsandbox {
 
 namespace {
 
-Reply wrap(const char* key, json value) {
+Reply observeReply(const char* key, json value) {
     Reply r;
     r.body = {{key, std::move(value)}};
     return r;
@@ -334,7 +334,7 @@ Reply changeEvents(Ctx& c) {
         }
         events.push_back(changeEventOut(e, c.now));
     }
-    return wrap("events", events);
+    return observeReply("events", events);
 }
 
 Reply recentChanges(Ctx& c) {
@@ -375,7 +375,7 @@ Reply recentChanges(Ctx& c) {
     std::sort(events.begin(), events.end(), [](const json& a, const json& b) {
         return a["atMs"].get<std::int64_t>() > b["atMs"].get<std::int64_t>();
     });
-    return wrap("events", events);
+    return observeReply("events", events);
 }
 
 Reply applications(Ctx& c) {
@@ -414,7 +414,7 @@ Reply applications(Ctx& c) {
             apps.push_back(app);
         }
     }
-    return wrap("applications", apps);
+    return observeReply("applications", apps);
 }
 
 Reply carbonOverview(Ctx& c) {
@@ -437,7 +437,7 @@ Reply wakeSchedule(Ctx& c) {
     schedule["awakeUntil"] = isoFromMs(c.now + 2 * kHour);
     schedule["lastWakeReason"] = reason.empty() ? "Emergency wake" : reason;
     schedule["lastWokenBy"] = c.user->email;
-    return wrap("schedule", schedule);
+    return observeReply("schedule", schedule);
 }
 
 } // namespace
@@ -500,25 +500,27 @@ void addObserveRoutes(Router& r) {
         return reply;
     });
     r.add("GET", "/v1/environments", W, false,
-          [](Ctx& c) { return wrap("environments", c.ws->environments); });
+          [](Ctx& c) { return observeReply("environments", c.ws->environments); });
     r.add("GET", "/v1/overview", W, false, overview);
     r.add("GET", "/v1/explorer/metrics", W, false, explorerMetrics);
     r.add("POST", "/v1/search/logs", W, false, searchLogs);
     r.add("POST", "/v1/search/spans", W, false, searchSpans);
     r.add("GET", "/v1/logs", W, false, logsAround);
-    r.add("GET", "/v1/uptime/checks", W, false, [](Ctx& c) { return wrap("checks", c.ws->uptimeChecks); });
+    r.add("GET", "/v1/uptime/checks", W, false,
+          [](Ctx& c) { return observeReply("checks", c.ws->uptimeChecks); });
     r.add("GET", "/v1/uptime/checks/{checkId}", W, false, uptimeDetail);
-    r.add("GET", "/v1/status-pages", W, false, [](Ctx& c) { return wrap("pages", c.ws->statusPages); });
-    r.add("GET", "/v1/alerts", W, false, [](Ctx& c) { return wrap("rules", c.ws->alertRules); });
-    r.add("GET", "/v1/slos", W, false, [](Ctx& c) { return wrap("slos", c.ws->slos); });
-    r.add("GET", "/v1/findings", W, false, [](Ctx& c) { return wrap("findings", c.ws->findings); });
+    r.add("GET", "/v1/status-pages", W, false,
+          [](Ctx& c) { return observeReply("pages", c.ws->statusPages); });
+    r.add("GET", "/v1/alerts", W, false, [](Ctx& c) { return observeReply("rules", c.ws->alertRules); });
+    r.add("GET", "/v1/slos", W, false, [](Ctx& c) { return observeReply("slos", c.ws->slos); });
+    r.add("GET", "/v1/findings", W, false, [](Ctx& c) { return observeReply("findings", c.ws->findings); });
     r.add("GET", "/v1/insights/alert-cascades", W, false, cascades);
     r.add("GET", "/v1/change-events", W, false, changeEvents);
     r.add("GET", "/v1/insights/incident-timeline", W, false, recentChanges);
     r.add("GET", "/v1/applications", W, false, applications);
     r.add("GET", "/v1/carbon/overview", W, false, carbonOverview);
     r.add("GET", "/v1/carbon/sleep-schedules", W, false,
-          [](Ctx& c) { return wrap("schedules", c.ws->sleepSchedules); });
+          [](Ctx& c) { return observeReply("schedules", c.ws->sleepSchedules); });
     r.add("POST", "/v1/carbon/sleep-schedules/{scheduleId}/wake", W, true, wakeSchedule);
 }
 

@@ -10,7 +10,7 @@ namespace vsandbox {
 
 namespace {
 
-Reply wrap(const char* key, json value, int status = 200) {
+Reply onCallReply(const char* key, json value, int status = 200) {
     Reply r;
     r.status = status;
     r.body = {{key, std::move(value)}};
@@ -153,7 +153,7 @@ json normaliseSchedule(State& st, const json& input) {
 Reply putSchedule(Ctx& c) {
     c.ws->schedule = normaliseSchedule(c.st, c.body);
     c.log("schedule of " + c.org->slug + " updated by " + c.user->email);
-    return wrap("schedule", c.ws->schedule);
+    return onCallReply("schedule", c.ws->schedule);
 }
 
 Reply listOverrides(Ctx& c) {
@@ -167,7 +167,7 @@ Reply listOverrides(Ctx& c) {
     std::sort(list.begin(), list.end(), [](const json& a, const json& b) {
         return a.value("startsAt", std::string()) < b.value("startsAt", std::string());
     });
-    return wrap("overrides", list);
+    return onCallReply("overrides", list);
 }
 
 Reply deleteOverride(Ctx& c) {
@@ -219,7 +219,7 @@ Reply listHandoffs(Ctx& c) {
     std::sort(list.begin(), list.end(), [](const json& a, const json& b) {
         return a.value("createdAt", std::string()) > b.value("createdAt", std::string());
     });
-    return wrap("handoffs", list);
+    return onCallReply("handoffs", list);
 }
 
 Reply createHandoff(Ctx& c) {
@@ -234,7 +234,7 @@ Reply createHandoff(Ctx& c) {
         handoff["note"] = note;
     }
     c.ws->handoffs.push_back(handoff);
-    return wrap("handoff", handoff, 201);
+    return onCallReply("handoff", handoff, 201);
 }
 
 json brief(const Incident& inc) {
@@ -278,7 +278,7 @@ Reply handoffDigest(Ctx& c) {
 }
 
 Reply listSwaps(Ctx& c) {
-    return wrap("swaps", c.ws->swaps);
+    return onCallReply("swaps", c.ws->swaps);
 }
 
 Reply requestSwap(Ctx& c) {
@@ -299,7 +299,7 @@ Reply requestSwap(Ctx& c) {
                  {"scheduleId", scheduleId},     {"scheduleName", schedule.value("name", scheduleId)},
                  {"startsAt", isoFromMs(start)}, {"endsAt", isoFromMs(end)}};
     c.ws->swaps.insert(c.ws->swaps.begin(), swap);
-    return wrap("swap", swap, 201);
+    return onCallReply("swap", swap, 201);
 }
 
 Reply respondSwap(Ctx& c) {
@@ -374,7 +374,7 @@ Reply addContactMethod(Ctx& c) {
                    {"label", trim(optString(c.body, "label"))},
                    {"address", address}};
     c.user->contactMethods.push_back(method);
-    return wrap("contactMethod", method, 201);
+    return onCallReply("contactMethod", method, 201);
 }
 
 Reply deleteContactMethod(Ctx& c) {
@@ -442,7 +442,7 @@ Reply saveRules(Ctx& c) {
                          {"contactMethodId", methodId}});
     }
     c.user->notificationRules = rules;
-    return wrap("notificationRules", rules);
+    return onCallReply("notificationRules", rules);
 }
 
 // ---- devices -------------------------------------------------------------------------------
@@ -470,7 +470,7 @@ Reply listDevices(Ctx& c) {
             list.push_back(publicView(d));
         }
     }
-    return wrap("devices", list);
+    return onCallReply("devices", list);
 }
 
 Reply registerDevice(Ctx& c) {
@@ -505,13 +505,13 @@ Reply registerDevice(Ctx& c) {
             device["id"] = existing["id"];
             device["createdAt"] = existing.value("createdAt", isoFromMs(c.now));
             existing = device;
-            return wrap("device", publicView(device));
+            return onCallReply("device", publicView(device));
         }
     }
     device["id"] = c.st.newId("dev_");
     device["createdAt"] = isoFromMs(c.now);
     c.ws->devices.push_back(device);
-    return wrap("device", publicView(device), 201);
+    return onCallReply("device", publicView(device), 201);
 }
 
 Reply unregisterDevice(Ctx& c) {
@@ -559,10 +559,11 @@ Reply testPush(Ctx& c) {
 void addOnCallRoutes(Router& r) {
     constexpr auto W = Access::Workspace;
     constexpr auto A = Access::Account;
-    r.add("GET", "/v1/on-call/schedule", W, false, [](Ctx& c) { return wrap("schedule", c.ws->schedule); });
+    r.add("GET", "/v1/on-call/schedule", W, false,
+          [](Ctx& c) { return onCallReply("schedule", c.ws->schedule); });
     r.add("PUT", "/v1/on-call/schedule", W, true, putSchedule);
     r.add("GET", "/v1/on-call/schedules", W, false,
-          [](Ctx& c) { return wrap("schedules", c.ws->teamSchedules); });
+          [](Ctx& c) { return onCallReply("schedules", c.ws->teamSchedules); });
     r.add("GET", "/v1/on-call/overrides", W, false, listOverrides);
     r.add("DELETE", "/v1/on-call/overrides/{id}", W, true, deleteOverride);
     r.add("POST", "/v1/mobile/on-call/override", W, true, postOverride);
@@ -573,9 +574,9 @@ void addOnCallRoutes(Router& r) {
     r.add("POST", "/v1/on-call/swaps", W, true, requestSwap);
     r.add("POST", "/v1/on-call/swaps/{id}/respond", W, true, respondSwap);
     r.add("GET", "/v1/on-call/call-routing", W, false,
-          [](Ctx& c) { return wrap("numbers", c.ws->hotlines); });
+          [](Ctx& c) { return onCallReply("numbers", c.ws->hotlines); });
     r.add("GET", "/v1/escalation-policies", W, false,
-          [](Ctx& c) { return wrap("policies", c.ws->policies); });
+          [](Ctx& c) { return onCallReply("policies", c.ws->policies); });
     r.add("GET", "/v1/me/paging-profile", A, false, pagingProfile);
     r.add("POST", "/v1/me/paging-profile/contact-methods", A, false, addContactMethod);
     r.add("DELETE", "/v1/me/paging-profile/contact-methods/{id}", A, false, deleteContactMethod);

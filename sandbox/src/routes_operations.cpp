@@ -10,7 +10,7 @@ namespace vsandbox {
 
 namespace {
 
-Reply wrap(const char* key, json value, int status = 200) {
+Reply operationsReply(const char* key, json value, int status = 200) {
     Reply r;
     r.status = status;
     r.body = {{key, std::move(value)}};
@@ -108,7 +108,7 @@ Reply listWindows(Ctx& c) {
             list.push_back(w);
         }
     }
-    return wrap("windows", list);
+    return operationsReply("windows", list);
 }
 
 Reply createWindow(Ctx& c) {
@@ -133,7 +133,7 @@ Reply createWindow(Ctx& c) {
                    {"startsAt", isoFromMs(c.now)}, {"endsAt", isoFromMs(*ends)},
                    {"createdBy", c.user->email}};
     c.ws->maintenanceWindows.push_back(window);
-    return wrap("window", window, 201);
+    return operationsReply("window", window, 201);
 }
 
 Reply deleteById(json& list, const std::string& id, const char* what) {
@@ -172,7 +172,7 @@ Reply testWorkflow(Ctx& c) {
         run["error"] = "Step kubectl_rollout_restart: no approval granted in test mode";
     }
     c.ws->workflowRuns.push_back(run);
-    return wrap("run", run, 201);
+    return operationsReply("run", run, 201);
 }
 
 std::string renderCommand(const std::string& command, const json& params) {
@@ -211,7 +211,7 @@ Reply runJob(Ctx& c) {
     }
     c.ws->automationRuns.push_back(run);
     run.erase("_finishAt");
-    return wrap("run", run, 201);
+    return operationsReply("run", run, 201);
 }
 
 json& awaitingRun(Ctx& c) {
@@ -228,7 +228,7 @@ Reply approveRun(Ctx& c) {
     run["status"] = "queued";
     run["approvedBy"] = c.user->email;
     run["_finishAt"] = c.now + 5000;
-    return wrap("run", publicView(run));
+    return operationsReply("run", publicView(run));
 }
 
 // Queued runs finish once their time has come.
@@ -253,7 +253,7 @@ Reply rejectRun(Ctx& c) {
     if (!reason.empty()) {
         run["rejectionReason"] = reason;
     }
-    return wrap("run", run);
+    return operationsReply("run", run);
 }
 
 // ---- follow-ups ---------------------------------------------------------------------------
@@ -314,7 +314,7 @@ Reply createFollowUp(Ctx& c) {
         f["ownerEmail"] = owner;
     }
     c.ws->followUps.push_back(f);
-    return wrap("followUp", followUpOut(f, c.now), 201);
+    return operationsReply("followUp", followUpOut(f, c.now), 201);
 }
 
 Reply updateFollowUp(Ctx& c) {
@@ -345,7 +345,7 @@ Reply updateFollowUp(Ctx& c) {
             f["ownerEmail"] = owner;
         }
     }
-    return wrap("followUp", followUpOut(f, c.now));
+    return operationsReply("followUp", followUpOut(f, c.now));
 }
 
 // ---- service catalog and change requests ------------------------------------------------------
@@ -380,7 +380,7 @@ Reply upsertService(Ctx& c) {
             (*item)[field] = value;
         }
     }
-    return wrap("service", *item, created ? 201 : 200);
+    return operationsReply("service", *item, created ? 201 : 200);
 }
 
 Reply listChangeRequests(Ctx& c) {
@@ -391,7 +391,7 @@ Reply listChangeRequests(Ctx& c) {
             list.push_back(cr);
         }
     }
-    return wrap("changeRequests", list);
+    return operationsReply("changeRequests", list);
 }
 
 // Drafts and requests pending approval can still be decided.
@@ -418,7 +418,7 @@ Reply approveChange(Ctx& c) {
     // Approved once every listed approver agreed (at least one approval).
     const size_t required = std::max<size_t>(1, cr.value("approvers", json::array()).size());
     cr["status"] = approvedBy.size() >= required ? "approved" : "pending_approval";
-    return wrap("changeRequest", cr);
+    return operationsReply("changeRequest", cr);
 }
 
 Reply rejectChange(Ctx& c) {
@@ -428,7 +428,7 @@ Reply rejectChange(Ctx& c) {
     cr["status"] = "rejected";
     cr["rejectedBy"] = c.user->email;
     cr["rejectionReason"] = reason;
-    return wrap("changeRequest", cr);
+    return operationsReply("changeRequest", cr);
 }
 
 } // namespace
@@ -445,16 +445,18 @@ void addOperationsRoutes(Router& r) {
     });
 
     r.add("GET", "/v1/workflows", W, false,
-          [](Ctx& c) { return wrap("workflows", publicView(c.ws->workflows)); });
+          [](Ctx& c) { return operationsReply("workflows", publicView(c.ws->workflows)); });
     r.add("GET", "/v1/workflows/runs", W, false, [](Ctx& c) {
-        return wrap("runs", newestFirst(c.ws->workflowRuns, c.queryInt("limit", 20, 1, 200)));
+        return operationsReply("runs", newestFirst(c.ws->workflowRuns, c.queryInt("limit", 20, 1, 200)));
     });
     r.add("POST", "/v1/workflows/{workflowId}/test", W, true, testWorkflow);
 
-    r.add("GET", "/v1/automation-jobs", W, false, [](Ctx& c) { return wrap("jobs", c.ws->automationJobs); });
+    r.add("GET", "/v1/automation-jobs", W, false,
+          [](Ctx& c) { return operationsReply("jobs", c.ws->automationJobs); });
     r.add("GET", "/v1/automation-jobs/runs", W, false, [](Ctx& c) {
         settleRuns(*c.ws, c.now);
-        return wrap("runs", publicView(newestFirst(c.ws->automationRuns, c.queryInt("limit", 20, 1, 200))));
+        return operationsReply(
+            "runs", publicView(newestFirst(c.ws->automationRuns, c.queryInt("limit", 20, 1, 200))));
     });
     r.add("POST", "/v1/automation-jobs/{jobId}/run", W, true, runJob);
     r.add("POST", "/v1/automation-jobs/runs/{runId}/approve", W, true, approveRun);
@@ -465,7 +467,7 @@ void addOperationsRoutes(Router& r) {
     r.add("PATCH", "/v1/follow-ups/{followUpId}", W, true, updateFollowUp);
 
     r.add("GET", "/v1/service-catalog", W, false,
-          [](Ctx& c) { return wrap("services", c.ws->serviceCatalog); });
+          [](Ctx& c) { return operationsReply("services", c.ws->serviceCatalog); });
     r.add("POST", "/v1/service-catalog", W, true, upsertService);
 
     r.add("GET", "/v1/change-requests", W, false, listChangeRequests);

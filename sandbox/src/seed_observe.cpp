@@ -52,7 +52,7 @@ json finding(const char* id, const char* title, const char* rule, const char* se
     return f;
 }
 
-void seedProd(Workspace& ws, std::int64_t now) {
+void seedObserveProd(Workspace& ws, std::int64_t now) {
     ws.traffic = 1.0;
     ws.environments = {"production", "staging", "development"};
     ws.services = {"checkout-api", "payments-gateway",    "auth-service", "search-api", "orders-service",
@@ -520,7 +520,7 @@ void seedProd(Workspace& ws, std::int64_t now) {
     });
 }
 
-void seedStaging(Workspace& ws, std::int64_t now) {
+void seedObserveStaging(Workspace& ws, std::int64_t now) {
     ws.traffic = 0.08;
     ws.environments = {"staging", "qa", "preview"};
     ws.services = {"api-gateway", "staging-db", "flags", "qa-runner", "payments-gateway"};
@@ -594,9 +594,9 @@ void seedStaging(Workspace& ws, std::int64_t now) {
 
 void seedObserve(Workspace& ws, std::int64_t now) {
     if (ws.flavour == "prod") {
-        seedProd(ws, now);
+        seedObserveProd(ws, now);
     } else if (ws.flavour == "staging") {
-        seedStaging(ws, now);
+        seedObserveStaging(ws, now);
     } else {
         ws.environments = {"production"};
         ws.carbon = {{"gramsPerMinute", 0.0}, {"embodiedPerMinute", 0.0}, {"kwhPerMinute", 0.0}};

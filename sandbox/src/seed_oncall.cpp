@@ -37,7 +37,7 @@ json device(const std::string& id, const std::string& owner, const std::string& 
             {"_token", "seeded-" + id}};
 }
 
-void seedProd(Workspace& ws, std::int64_t now) {
+void seedOnCallProd(Workspace& ws, std::int64_t now) {
     ws.schedule = {
         {"enabled", true},
         {"timezone", "America/New_York"},
@@ -192,7 +192,7 @@ void seedProd(Workspace& ws, std::int64_t now) {
     });
 }
 
-void seedStaging(Workspace& ws, std::int64_t now) {
+void seedOnCallStaging(Workspace& ws, std::int64_t now) {
     ws.schedule = {{"enabled", true},
                    {"timezone", "UTC"},
                    {"slots",
@@ -225,9 +225,9 @@ void seedStaging(Workspace& ws, std::int64_t now) {
 
 void seedOnCall(Workspace& ws, std::int64_t now) {
     if (ws.flavour == "prod") {
-        seedProd(ws, now);
+        seedOnCallProd(ws, now);
     } else if (ws.flavour == "staging") {
-        seedStaging(ws, now);
+        seedOnCallStaging(ws, now);
     } else {
         ws.schedule = {{"enabled", false}, {"timezone", "UTC"}, {"slots", json::array()}};
     }

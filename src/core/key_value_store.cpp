@@ -8,7 +8,7 @@ namespace tollvane::core {
 
 namespace {
 
-void requireValidKey(const QString& key) {
+void requireValidSettingKey(const QString& key) {
     if (!isValidStoreKey(key))
         throw StoreError(QStringLiteral("Invalid store key"));
 }
@@ -21,19 +21,19 @@ QString settingsKey(const QString& key) {
 } // namespace
 
 QCoro::Task<std::optional<QString>> MemoryKeyValueStore::getItem(QString key) {
-    requireValidKey(key);
+    requireValidSettingKey(key);
     const auto it = m_values.constFind(key);
     co_return it == m_values.cend() ? std::nullopt : std::optional<QString>(*it);
 }
 
 QCoro::Task<> MemoryKeyValueStore::setItem(QString key, QString value) {
-    requireValidKey(key);
+    requireValidSettingKey(key);
     m_values.insert(key, value);
     co_return;
 }
 
 QCoro::Task<> MemoryKeyValueStore::removeItem(QString key) {
-    requireValidKey(key);
+    requireValidSettingKey(key);
     m_values.remove(key);
     co_return;
 }
@@ -53,7 +53,7 @@ void FileKeyValueStore::flush() {
 }
 
 QCoro::Task<std::optional<QString>> FileKeyValueStore::getItem(QString key) {
-    requireValidKey(key);
+    requireValidSettingKey(key);
     const QVariant value = m_settings.value(settingsKey(key));
     if (!value.isValid())
         co_return std::nullopt;
@@ -61,14 +61,14 @@ QCoro::Task<std::optional<QString>> FileKeyValueStore::getItem(QString key) {
 }
 
 QCoro::Task<> FileKeyValueStore::setItem(QString key, QString value) {
-    requireValidKey(key);
+    requireValidSettingKey(key);
     m_settings.setValue(settingsKey(key), value);
     flush();
     co_return;
 }
 
 QCoro::Task<> FileKeyValueStore::removeItem(QString key) {
-    requireValidKey(key);
+    requireValidSettingKey(key);
     m_settings.remove(settingsKey(key));
     flush();
     co_return;

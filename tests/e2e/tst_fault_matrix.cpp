@@ -261,9 +261,14 @@ private slots:
                                  LONG_WAIT_MS);
         QTest::qWait(3000); // several more refused answers
         const qint64 after = residentKiB(app.process().processId());
-        // Far less than one such answer (48 MiB), let alone several.
+        // Far less than one such answer (48 MiB), let alone several. Not under the sanitizers: their
+        // quarantine keeps freed memory resident, so the figure says nothing there.
+#ifndef TOLLVANE_SANITIZED_BUILD
         QVERIFY2(after - before < 24 * 1024,
                  qPrintable(QStringLiteral("%1 KiB -> %2 KiB").arg(before).arg(after)));
+#else
+        Q_UNUSED(after)
+#endif
         QVERIFY(app.click("tab-Incidents"));
         QVERIFY(app.waitShown("incident-row-al_1042", LONG_WAIT_MS));
         QCOMPARE(app.process().state(), QProcess::Running);

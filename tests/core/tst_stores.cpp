@@ -255,6 +255,7 @@ private slots:
         QFETCH(bool, probeAnswers);
         QFETCH(bool, readFails);
         auto preferred = std::make_unique<LockableStore>();
+        LockableStore* keychain = preferred.get();
         preferred->locked = !probeAnswers;
         preferred->hangRead = true;
         FallbackSecureStore store(std::move(preferred), std::make_unique<MemorySecureStore>(),
@@ -268,6 +269,12 @@ private slots:
             QVERIFY(store.usingFallback());
         }
         QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+
+        // The prompt is answered at last: the calls left waiting behind it finish (and free what
+        // they hold) instead of outliving the store.
+        keychain->hangRead = false;
+        keychain->unlock();
+        QCoreApplication::processEvents();
     }
 
     void signOutRemovalWaitsForTheKeychain_data() {

@@ -16,7 +16,7 @@
 namespace tollvane::host {
 
 QString notificationBodyText(const QString& body, bool serverReadsMarkup) {
-    return serverReadsMarkup ? body.toHtmlEscaped() : body;
+    return serverReadsMarkup ? core::notificationBodyText(body) : body;
 }
 
 namespace {

@@ -45,6 +45,7 @@ SessionState::Change SessionState::adopt(std::optional<QString> token, std::opti
     m_token = std::move(token);
     m_orgId = std::move(orgId);
     m_client.setSession(m_token, m_orgId);
+    m_ending = false;
     if (!tokenChanged && !orgChanged)
         return Change::None;
     ++m_scope;

@@ -58,8 +58,13 @@ public:
     // Signed out: no token, no workspace, no memberships, the read-only role, no e-mail. The
     // client's credentials are cleared too.
     void clear();
-    // Ends the current scope without changing the credentials (a sign-out has begun).
-    void endScope() { ++m_scope; }
+    // Ends the current scope without changing the credentials (a sign-out has begun). Until the
+    // next adopt() or clear(), `ending()` holds and nothing new may be asked under these credentials.
+    void endScope() {
+        ++m_scope;
+        m_ending = true;
+    }
+    bool ending() const { return m_ending; }
 
 signals:
     void signedInChanged();
@@ -76,6 +81,7 @@ private:
     QList<client::WorkspaceMembership> m_memberships;
     std::optional<QString> m_orgId;
     quint64 m_scope = 0;
+    bool m_ending = false;
 };
 
 } // namespace tollvane::core

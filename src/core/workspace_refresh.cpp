@@ -70,7 +70,7 @@ void WorkspaceRefresh::refreshNow() {
 }
 
 void WorkspaceRefresh::queue() {
-    if (m_queued || !m_session.signedIn())
+    if (m_queued || !m_session.signedIn() || m_session.ending())
         return;
     m_queued = true;
     QTimer::singleShot(0, this, [this] {
@@ -106,7 +106,9 @@ void WorkspaceRefresh::reset() {
 }
 
 QCoro::Task<> WorkspaceRefresh::refresh() {
-    if (!m_session.signedIn() || m_lifetime.ended())
+    // A refresh queued just before a sign-out began would otherwise ask, and save the offline
+    // copy, under the scope the sign-out opened.
+    if (!m_session.signedIn() || m_session.ending() || m_lifetime.ended())
         co_return;
     const Alive alive = m_lifetime.alive();
     const quint64 scope = m_session.scope();

@@ -820,6 +820,8 @@ private slots:
             QTest::qWait(1200);
         } else if (during == "workspace") {
             root = signedInRoot();
+            // The refresh the choice queued would answer while the logout is still under way.
+            addFault(QJsonObject{{"path", "/v1/auth/logout"}, {"delayMs", 400}, {"times", 1}});
             root->setSelectedOrgId(QStringLiteral("org_acme_staging"));
             awaitTask(root->signOut());
             waitIdle(*root);

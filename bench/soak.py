@@ -88,7 +88,11 @@ class Automation:
         while time.monotonic() < deadline:
             item = self.find(target)
             if item.get("visible") and item.get("enabled"):
-                return self.request({"cmd": "click", "target": target}).get("ok", False)
+                answer = self.request({"cmd": "click", "target": target})
+                if not answer.get("scrolled"):
+                    return answer.get("ok", False)
+                time.sleep(0.5)  # scrolled into view: press again once the view is at rest
+                continue
             time.sleep(0.2)
         return False
 

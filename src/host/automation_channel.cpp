@@ -46,6 +46,28 @@ QQuickItem* search(QQuickItem* item, const QString& id, bool visibleOnly) {
     return nullptr;
 }
 
+// Scrolls every flickable that holds the item until the item is inside it (its top first when it
+// is taller), as a person scrolls before pressing something below the fold. True when anything
+// moved.
+bool bringIntoView(QQuickItem* item) {
+    bool moved = false;
+    for (QQuickItem* view = item->parentItem(); view; view = view->parentItem()) {
+        if (!view->inherits("QQuickFlickable"))
+            continue;
+        const QRectF area = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+        qreal shift = 0;
+        if (area.bottom() > view->height())
+            shift = area.bottom() - view->height();
+        if (area.top() - shift < 0)
+            shift = area.top();
+        if (shift != 0) {
+            view->setProperty("contentY", view->property("contentY").toReal() + shift);
+            moved = true;
+        }
+    }
+    return moved;
+}
+
 QJsonValue toJson(const QVariant& value) {
     if (value.canConvert<QObject*>() && value.value<QObject*>())
         return value.value<QObject*>()->objectName();
@@ -199,6 +221,13 @@ QJsonObject AutomationChannel::click(const QJsonObject& command) {
         return failure(QStringLiteral("%1 is not shown").arg(id));
     if (!item->isEnabled())
         return failure(QStringLiteral("%1 is disabled").arg(id));
+    // A view that has just moved takes the next press as stopping it, as it does for a person: the
+    // caller presses again once the view has come to rest.
+    if (bringIntoView(item)) {
+        QJsonObject answer = failure(QStringLiteral("%1 was scrolled into view; press again").arg(id));
+        answer.insert(QStringLiteral("scrolled"), true);
+        return answer;
+    }
     const QPointF local = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     const QPointF global = m_window->mapToGlobal(local);
     // Far apart in time, so two clicks on one spot are never taken for a double click.

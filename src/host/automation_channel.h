@@ -25,7 +25,9 @@ inline constexpr char AUTOMATION_SOCKET_VARIABLE[] = "TOLLVANE_AUTOMATION_SOCKET
 // their objectName (the automation id) among the visible items of the window:
 //   {"cmd":"find","target":ID,"props":[NAME...]} -> {"exists","visible","enabled","props":{...}}
 //   {"cmd":"set","target":ID,"property":NAME,"value":V}
-//   {"cmd":"click","target":ID}   a press and release at the item's centre, through the window
+//   {"cmd":"click","target":ID}   a press and release at the item's centre, through the window;
+//                                 an item out of sight is scrolled into view instead and the
+//                                 answer says {"ok":false,"scrolled":true}: press again
 //   {"cmd":"key","key":"Down"|"Return"|"a"|..., "modifiers":["shift","ctrl","alt","meta"]}
 // Failures answer {"ok":false,"error":TEXT}; waiting is the client's business (poll with find).
 class AutomationChannel : public QObject {

@@ -190,14 +190,19 @@ public:
             .value(QStringLiteral("ok"))
             .toBool();
     }
-    // Clicks once the item is shown and enabled.
+    // Clicks once the item is shown and enabled, after it has been scrolled into view if needed.
     bool click(const QString& id, int timeoutMs = 20000) {
         QDeadlineTimer deadline(timeoutMs);
         while (!deadline.hasExpired()) {
             const QJsonObject item = find(id);
             if (item.value(QStringLiteral("visible")).toBool() &&
-                item.value(QStringLiteral("enabled")).toBool())
-                return request({{"cmd", "click"}, {"target", id}}).value(QStringLiteral("ok")).toBool();
+                item.value(QStringLiteral("enabled")).toBool()) {
+                const QJsonObject answer = request({{"cmd", "click"}, {"target", id}});
+                if (!answer.value(QStringLiteral("scrolled")).toBool())
+                    return answer.value(QStringLiteral("ok")).toBool();
+                QTest::qWait(500); // the view comes to rest before the press
+                continue;
+            }
             QTest::qWait(100);
         }
         return false;

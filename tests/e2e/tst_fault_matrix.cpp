@@ -168,9 +168,7 @@ private slots:
         addFault(
             QJsonObject{{"method", "POST"}, {"path", "/v1/mobile/incidents/*/acknowledge"}, {"drop", true}});
         QVERIFY(app.click("incident-row-al_1042"));
-        QVERIFY(app.click("btn-detail-acknowledge"));
-        if (app.waitShown("btn-confirm-accept", 2000))
-            QVERIFY(app.click("btn-confirm-accept"));
+        QVERIFY(app.click("btn-detail-acknowledge")); // the detail acknowledges without asking
         QTRY_VERIFY_WITH_TIMEOUT(app.shown("detail-error"), LONG_WAIT_MS);
         QTest::qWait(1500);
         QCOMPARE(countRequests("POST", "/acknowledge$"), 1);
@@ -203,8 +201,6 @@ private slots:
 
     // Another workspace while the feed fails: nothing of the first one stays on screen.
     void workspaceSwitchWhileTheFeedFails() {
-        QSKIP("Not yet passing: a row of the first workspace is still reported shown after the switch; "
-              "whether the inbox keeps it or the automation reports a pooled row is not diagnosed yet");
         Profile profile;
         App app(fastProfile(profile), base());
         openInbox(app);
@@ -225,8 +221,6 @@ private slots:
     // One account signs out and another signs in while the feed fails: none of the first account's
     // rows (nor its offline copy) shows for the second.
     void nextAccountSeesNothingOfTheFirst() {
-        QSKIP("Not yet passing: the sign-out driven through Settings does not reach the sign-in screen "
-              "in this test; the driving steps are not diagnosed yet");
         Profile profile;
         App app(fastProfile(profile), base());
         openInbox(app);
@@ -234,8 +228,7 @@ private slots:
         QVERIFY(app.click("tab-You"));
         QVERIFY(app.click("you-tool-settings"));
         QVERIFY(app.click("btn-sign-out"));
-        if (app.waitShown("btn-confirm-accept", 2000))
-            QVERIFY(app.click("btn-confirm-accept"));
+        QVERIFY(app.click("btn-confirm-accept"));
         QVERIFY(app.waitShown("signin-screen", LONG_WAIT_MS));
 
         addFault(QJsonObject{{"path", "/v1/mobile/home"}, {"status", 500}});

@@ -37,6 +37,13 @@ const char WINDOW[] =
     "        Rectangle { objectName: \"hidden\"; visible: false; width: 10; height: 10 }\n"
     "        Item { visible: false; Rectangle { objectName: \"inside-hidden\"; width: 10; height: 10 } }\n"
     "        Rectangle { objectName: \"disabled\"; enabled: false; y: 150; width: 10; height: 10 }\n"
+    "        Flickable {\n"
+    "            objectName: \"scroller\"; x: 220; width: 80; height: 200; contentHeight: 1000\n"
+    "            Rectangle {\n"
+    "                objectName: \"below-the-fold\"; y: 900; width: 60; height: 40\n"
+    "                MouseArea { anchors.fill: parent; onClicked: clicks++ }\n"
+    "            }\n"
+    "        }\n"
     "    }\n"
     "}\n";
 
@@ -149,6 +156,19 @@ private slots:
         QVERIFY(run({{"cmd", "click"}, {"target", "button"}}).value("ok").toBool());
         QCOMPARE(m_window->property("clicks").toInt(), 2);
         QVERIFY(!run({{"cmd", "click"}, {"target", "disabled"}}).value("ok").toBool());
+
+        // Out of sight: scrolled into view and nothing pressed; pressed once the view is at rest.
+        m_window->setProperty("clicks", 0);
+        const QJsonObject scrolled = run({{"cmd", "click"}, {"target", "below-the-fold"}});
+        QVERIFY(!scrolled.value("ok").toBool());
+        QVERIFY(scrolled.value("scrolled").toBool());
+        QCOMPARE(m_window->findChild<QQuickItem*>("scroller")->property("contentY").toReal(), 740.0);
+        QCOMPARE(m_window->property("clicks").toInt(), 0);
+        QTest::qWait(500);
+        const QJsonObject pressed = run({{"cmd", "click"}, {"target", "below-the-fold"}});
+        QVERIFY(pressed.value("ok").toBool());
+        QVERIFY(!pressed.value("scrolled").toBool());
+        QCOMPARE(m_window->property("clicks").toInt(), 1);
 
         m_window->contentItem()->childItems().constFirst()->forceActiveFocus();
         QVERIFY(run({{"cmd", "key"}, {"key", "Down"}}).value("ok").toBool());

@@ -145,6 +145,12 @@ Rectangle {
         }
 
         delegate: IncidentRow {
+            // A row waiting in the reuse pool keeps the text of its last incident: hidden, so that
+            // neither a screen reader nor anything else finds it (the view only stops drawing it).
+            property bool pooled: false
+            visible: !pooled
+            ListView.onPooled: pooled = true
+            ListView.onReused: pooled = false
             width: list.width
             selected: key === controller.selectedKey
             readOnly: inbox.readOnly

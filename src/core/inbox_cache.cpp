@@ -3,16 +3,10 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <cmath>
 
 namespace tollvane::core {
 
 namespace {
-
-// A count beyond the largest copy the program writes is not one it wrote; it is read as no pieced
-// cache instead of sending a clear through millions of store calls.
-constexpr int kMaxPieceCount =
-    (INBOX_CACHE_MAX_CHARS + INBOX_CACHE_CHUNK_CHARS - 1) / INBOX_CACHE_CHUNK_CHARS;
 
 const SecureStoreOptions kDeviceBound{.whenUnlockedThisDeviceOnly = true};
 
@@ -28,62 +22,7 @@ QString legacyKey() {
     return QString::fromLatin1(INBOX_CACHE_LEGACY_KEY);
 }
 
-// A whole number above 0, else 0 (absent, empty, not a number, fractional, zero or negative).
-int pieceCountFrom(const std::optional<QString>& stored) {
-    if (!stored)
-        return 0;
-    bool ok = false;
-    const double value = stored->trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < 1 || value != std::floor(value) || value > kMaxPieceCount)
-        return 0;
-    return int(value);
-}
-
-QJsonObject ownerJson(const InboxCacheOwner& owner) {
-    return QJsonObject{{QStringLiteral("account"), owner.account},
-                       {QStringLiteral("workspace"), owner.workspace}};
-}
-
-std::optional<QJsonArray> incidentsFromPayload(const QString& text,
-                                               const std::optional<InboxCacheOwner>& owner,
-                                               QDateTime* savedAt = nullptr) {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    if (owner && document.object().value(QStringLiteral("owner")) != QJsonValue(ownerJson(*owner)))
-        return std::nullopt;
-    const QJsonValue incidents = document.object().value(QStringLiteral("incidents"));
-    if (!incidents.isArray())
-        return std::nullopt;
-    const QJsonValue saved = document.object().value(QStringLiteral("savedAt"));
-    if (savedAt && saved.isDouble() && saved.toDouble() > 0)
-        *savedAt = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(saved.toDouble()));
-    return incidents.toArray();
-}
-
 } // namespace
-
-QStringList chunkInboxPayload(const QString& text, int size) {
-    if (size < 1)
-        size = INBOX_CACHE_CHUNK_CHARS;
-    QStringList pieces;
-    qsizetype position = 0;
-    while (position < text.size()) {
-        qsizetype length = std::min<qsizetype>(size, text.size() - position);
-        const qsizetype end = position + length;
-        if (length > 1 && end < text.size() && text.at(end - 1).isHighSurrogate() &&
-            text.at(end).isLowSurrogate())
-            --length;
-        pieces.append(text.mid(position, length));
-        position += length;
-    }
-    return pieces;
-}
-
-QString joinInboxChunks(const QStringList& pieces) {
-    return pieces.join(QString());
-}
 
 QCoro::Task<> saveInboxCache(QJsonArray incidents, SecureStore& secure, KeyValueStore& keyValue,
                              std::optional<InboxCacheOwner> owner) {
@@ -91,13 +30,13 @@ QCoro::Task<> saveInboxCache(QJsonArray incidents, SecureStore& secure, KeyValue
         QJsonObject payload{{QStringLiteral("savedAt"), QDateTime::currentMSecsSinceEpoch()},
                             {QStringLiteral("incidents"), incidents}};
         if (owner)
-            payload.insert(QStringLiteral("owner"), ownerJson(*owner));
+            payload.insert(QStringLiteral("owner"), inboxOwnerJson(*owner));
         const QString text = QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact));
         if (text.size() > INBOX_CACHE_MAX_CHARS) {
             co_await clearOfflineCache(secure, keyValue);
             co_return;
         }
-        const int previousCount = pieceCountFrom(co_await secure.getItem(countKey()));
+        const int previousCount = inboxPieceCount(co_await secure.getItem(countKey()));
         // No count while the pieces change: a save that stops halfway leaves no copy at all.
         co_await secure.deleteItem(countKey());
         const QStringList pieces = chunkInboxPayload(text);
@@ -123,7 +62,7 @@ QCoro::Task<std::optional<InboxCacheEntry>> loadInboxCacheEntry(SecureStore& sec
     if (!owner)
         co_return std::nullopt;
     try {
-        const int count = pieceCountFrom(co_await secure.getItem(countKey()));
+        const int count = inboxPieceCount(co_await secure.getItem(countKey()));
         QStringList pieces;
         for (int i = 0; i < count; ++i) {
             const auto piece = co_await secure.getItem(pieceKey(i));
@@ -132,7 +71,7 @@ QCoro::Task<std::optional<InboxCacheEntry>> loadInboxCacheEntry(SecureStore& sec
             pieces.append(*piece);
         }
         InboxCacheEntry entry;
-        const auto incidents = incidentsFromPayload(joinInboxChunks(pieces), owner, &entry.savedAt);
+        const auto incidents = decodeInboxPayload(joinInboxChunks(pieces), owner, &entry.savedAt);
         if (!incidents)
             co_return std::nullopt;
         entry.incidents = *incidents;
@@ -145,7 +84,7 @@ QCoro::Task<std::optional<InboxCacheEntry>> loadInboxCacheEntry(SecureStore& sec
 QCoro::Task<std::optional<QJsonArray>> loadInboxCache(SecureStore& secure, KeyValueStore& keyValue,
                                                       std::optional<InboxCacheOwner> owner) {
     try {
-        const int count = pieceCountFrom(co_await secure.getItem(countKey()));
+        const int count = inboxPieceCount(co_await secure.getItem(countKey()));
         if (count > 0) {
             QStringList pieces;
             for (int i = 0; i < count; ++i) {
@@ -154,7 +93,7 @@ QCoro::Task<std::optional<QJsonArray>> loadInboxCache(SecureStore& secure, KeyVa
                     co_return std::nullopt;
                 pieces.append(*piece);
             }
-            co_return incidentsFromPayload(joinInboxChunks(pieces), owner);
+            co_return decodeInboxPayload(joinInboxChunks(pieces), owner);
         }
         if (owner)
             co_return std::nullopt; // the older form names no owner
@@ -162,7 +101,7 @@ QCoro::Task<std::optional<QJsonArray>> loadInboxCache(SecureStore& secure, KeyVa
         const auto legacy = co_await keyValue.getItem(legacyKey());
         if (!legacy || legacy->isEmpty())
             co_return std::nullopt;
-        const auto incidents = incidentsFromPayload(*legacy, std::nullopt);
+        const auto incidents = decodeInboxPayload(*legacy, std::nullopt);
         if (incidents)
             co_await saveInboxCache(*incidents, secure, keyValue); // also removes the older value
         else
@@ -176,7 +115,7 @@ QCoro::Task<std::optional<QJsonArray>> loadInboxCache(SecureStore& secure, KeyVa
 QCoro::Task<> clearOfflineCache(SecureStore& secure, KeyValueStore& keyValue) {
     int count = 0;
     try {
-        count = pieceCountFrom(co_await secure.getItem(countKey()));
+        count = inboxPieceCount(co_await secure.getItem(countKey()));
     } catch (...) {
     }
     for (int i = 0; i < count; ++i) {

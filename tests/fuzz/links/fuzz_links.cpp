@@ -3,16 +3,18 @@
 // offline copy's stored pieces, and console paths from the service. None may crash, and:
 // - a hand-over payload decoded and encoded again gives the same bytes;
 // - pieces of a text join back to that text, none longer than asked and none split inside a
-//   surrogate pair;
+//   surrogate pair; a stored count is 0 or a number of pieces the program could have written; a
+//   stored text that is some owner's copy is also a copy when no owner is named;
 // - an accepted console path stays inside the console: the page and session URLs built from it are
 //   trusted console URLs on the base's own origin.
 
-#include <inbox_cache.h>
+#include <inbox_cache_pieces.h>
 #include <link_trust.h>
 #include <single_instance.h>
 #include <vesperline_deep_link.h>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QUrl>
 
@@ -54,6 +56,19 @@ void checkPieces(const QString& text, int size) {
         fail("the pieces do not join back to the text", text);
 }
 
+void checkStoredCopy(const QString& text) {
+    const int count = core::inboxPieceCount(text);
+    const int most =
+        (core::INBOX_CACHE_MAX_CHARS + core::INBOX_CACHE_CHUNK_CHARS - 1) / core::INBOX_CACHE_CHUNK_CHARS;
+    if (count < 0 || count > most)
+        fail("a stored count names more pieces than are ever written", text);
+    QDateTime savedAt;
+    const auto owned = core::decodeInboxPayload(
+        text, core::InboxCacheOwner{QStringLiteral("a@example.test"), QStringLiteral("org_1")}, &savedAt);
+    if (owned && !core::decodeInboxPayload(text, std::nullopt))
+        fail("an owner's copy is no copy without an owner", text);
+}
+
 void checkConsolePath(const QString& path) {
     const auto safe = core::safeConsolePath(path);
     if (!safe)
@@ -88,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     core::consolePathFromUrl(text);
     checkHandOver(bytes);
     checkPieces(text, 1 + (size > 0 ? data[0] % 64 : 0));
+    checkStoredCopy(text);
     checkConsolePath(text);
     return 0;
 }

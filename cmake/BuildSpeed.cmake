@@ -11,6 +11,12 @@
 #   user has) and takes the other modules' include folders without their QT_<MODULE>_LIB macros. gcc
 #   warns (-Winvalid-pch, on by CMake) when it cannot use the header and falls back to parsing it.
 #
+# QML compiled ahead of time (option TOLLVANE_QML_CACHEGEN, on by default)
+#   Each QML file becomes generated C++ (qmlcachegen) that costs seconds to compile, mostly Qt's
+#   private QML headers. The sanitizer build turns it off: the engine then compiles the same files
+#   when they load, and the build checks the program's own C++ instead of Qt's generated code.
+#   TOLLVANE_QML_MODULE_OPTIONS carries the matching qt_add_qml_module() option.
+#
 # ccache: precompiled-header users are cached only with the sloppiness below; it is passed through
 # the compiler launcher so direct cmake/ninja calls get it as well as the scripts.
 
@@ -24,6 +30,13 @@ if(CCACHE_PROGRAM AND TOLLVANE_PRECOMPILED_HEADERS)
       ${CCACHE_PROGRAM})
 elseif(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+# --- QML ahead-of-time compilation ------------------------------------------------------------------
+option(TOLLVANE_QML_CACHEGEN "Compile QML files to C++ ahead of time (qmlcachegen)" ON)
+set(TOLLVANE_QML_MODULE_OPTIONS "")
+if(NOT TOLLVANE_QML_CACHEGEN)
+  set(TOLLVANE_QML_MODULE_OPTIONS NO_CACHEGEN)
 endif()
 
 # --- linker -------------------------------------------------------------------------------------------

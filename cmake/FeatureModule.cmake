@@ -34,7 +34,7 @@ function(tollvane_feature_module target)
   qt_add_library(${target} STATIC)
   # DEPENDENCIES: further QML modules whose C++ types this module's properties use (for the
   # tooling); every module sees Tollvane.Ui (its list models).
-  set(module_args URI ${M_URI} VERSION 1.0 DEPENDENCIES QtQuick Tollvane.Ui ${M_DEPENDENCIES})
+  set(module_args URI ${M_URI} VERSION 1.0 ${TOLLVANE_QML_MODULE_OPTIONS} DEPENDENCIES QtQuick Tollvane.Ui ${M_DEPENDENCIES})
   if(M_SOURCES)
     list(APPEND module_args SOURCES ${M_SOURCES})
   endif()

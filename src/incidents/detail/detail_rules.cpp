@@ -147,6 +147,13 @@ QString commsSuccessText(const QString& channel) {
                                                    : QStringLiteral("Stakeholder update posted.");
 }
 
+QString bridgeMode(const std::optional<QString>& conferenceUrl, bool declared, bool developmentBuild) {
+    const QString url = conferenceUrl.value_or(QString()).trimmed();
+    if (url.isEmpty())
+        return declared ? QStringLiteral("start") : QString();
+    return core::isServiceLinkAllowed(url, developmentBuild) ? QStringLiteral("join") : QString();
+}
+
 QString bridgeProviderLabel(const QString& provider) {
     if (provider == QLatin1String("jitsi"))
         return QStringLiteral("Jitsi Meet");

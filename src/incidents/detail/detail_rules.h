@@ -1,6 +1,7 @@
 #pragma once
 
 #include <incident_records.h>
+#include <link_trust.h>
 #include <observability_records.h>
 
 #include <QList>
@@ -93,6 +94,12 @@ QString similarSubtitle(const client::SimilarIncident& similar);
 
 QString commsSubmitLabel(const QString& channel);
 QString commsSuccessText(const QString& channel);
+
+// Which bridge action the detail offers: "join" for a conference link this build may open (https;
+// a development build also takes http), "start" for a declared incident without one, else none. A
+// link this build may not open offers neither: the incident has a bridge, just not one to open here.
+QString bridgeMode(const std::optional<QString>& conferenceUrl, bool declared,
+                   bool developmentBuild = core::isDevelopmentBuild());
 
 // The label of a conference provider ("jitsi" -> "Jitsi Meet"); the key itself when unknown.
 QString bridgeProviderLabel(const QString& provider);

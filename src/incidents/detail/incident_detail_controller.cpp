@@ -199,9 +199,7 @@ void IncidentDetailController::updateCapabilities() {
 QString IncidentDetailController::bridgeMode() const {
     if (!m_detail)
         return {};
-    if (m_detail->incident.conferenceUrl && !m_detail->incident.conferenceUrl->trimmed().isEmpty())
-        return QStringLiteral("join");
-    return declared() ? QStringLiteral("start") : QString();
+    return incidents::bridgeMode(m_detail->incident.conferenceUrl, declared());
 }
 
 bool IncidentDetailController::snoozed() const {

@@ -125,6 +125,31 @@ private slots:
         QCOMPARE(ids, (QStringList{"inc_2", "inc_5"}));
     }
 
+    void bridgeMode_data() {
+        QTest::addColumn<QVariant>("url");
+        QTest::addColumn<bool>("declared");
+        QTest::addColumn<bool>("developmentBuild");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("https link") << QVariant("https://meet.example/inc-1") << false << false << "join";
+        QTest::newRow("http link, release build")
+            << QVariant("http://meet.example/inc-1") << true << false << "";
+        QTest::newRow("http link, development build")
+            << QVariant("http://127.0.0.1:8787/bridge") << false << true << "join";
+        QTest::newRow("not a web link") << QVariant("javascript:alert(1)") << true << true << "";
+        QTest::newRow("blank link, declared") << QVariant("  ") << true << false << "start";
+        QTest::newRow("no link, declared") << QVariant() << true << false << "start";
+        QTest::newRow("no link, not declared") << QVariant() << false << false << "";
+    }
+
+    void bridgeMode() {
+        QFETCH(QVariant, url);
+        QFETCH(bool, declared);
+        QFETCH(bool, developmentBuild);
+        QFETCH(QString, expected);
+        const std::optional<QString> link = url.isValid() ? std::optional(url.toString()) : std::nullopt;
+        QCOMPARE(tollvane::incidents::bridgeMode(link, declared, developmentBuild), expected);
+    }
+
     void snoozed_data() {
         QTest::addColumn<QVariant>("until");
         QTest::addColumn<bool>("expected");

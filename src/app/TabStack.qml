@@ -47,8 +47,17 @@ StackView {
             const reason = component.errorString().trim();
             return reason.length > 0 ? reason : "The screen could not be loaded.";
         }
-        if (!push(component, properties, operation))
+        // A screen that cannot be created (a required property without a value, say) still takes a
+        // place on the stack, with no item, and push() answers the item already on top: that place
+        // is taken back and the failure reported.
+        const top = currentItem;
+        const before = depth;
+        const screen = push(component, properties, operation);
+        if (!screen || screen === top) {
+            while (depth > before)
+                pop(null, StackView.Immediate);
             return "The screen \u201C" + Routes.title(route.name) + "\u201D could not be created.";
+        }
         return "";
     }
 

@@ -290,13 +290,18 @@ private slots:
         QTRY_VERIFY(!find("offline-bar"));
     }
 
-    // A screen whose component does not load: the boundary shows why with "Try again", which
-    // brings the shell back on the screen beneath.
+    // A screen whose component does not load, or loads but cannot be created: the boundary shows
+    // why with "Try again", which brings the shell back on the screen beneath.
     void errorBoundaryCatchesAFailingScreen_data() {
         QTest::addColumn<QByteArray>("qml");
         QTest::addColumn<QString>("message"); // a part of the message shown
         QTest::newRow("does not load")
             << QByteArray("import QtQuick\nItem { this is not QML }\n") << "Broken.qml";
+        QTest::newRow("loads but cannot be created")
+            << QByteArray(
+                   "import QtQuick\nItem {\n    property var routeParams\n    property string routeTab\n"
+                   "    required property int neverGiven\n}\n")
+            << "could not be created";
     }
     void errorBoundaryCatchesAFailingScreen() {
         QFETCH(QByteArray, qml);

@@ -1,7 +1,8 @@
 // libFuzzer entry point over the decoders of outside text that is not a service answer: deep links
 // (command line, second start, notification data), the second start's hand-over payload, the
 // offline copy's stored pieces, and console paths from the service. None may crash, and:
-// - a hand-over payload decoded and encoded again gives the same bytes;
+// - a hand-over payload decoded and encoded again reads the same, and gives the same bytes when it
+//   was UTF-8;
 // - pieces of a text join back to that text, none longer than asked and none split inside a
 //   surrogate pair; a stored count is 0 or a number of pieces the program could have written; a
 //   stored text that is some owner's copy is also a copy when no owner is named;
@@ -40,8 +41,13 @@ QString originOf(const QString& url) {
 
 void checkHandOver(const QByteArray& bytes) {
     const host::SecondStart start = host::decodeSecondStart(bytes);
-    if (host::encodeSecondStart(start) != bytes)
-        fail("a hand-over payload does not encode back to itself", QString::fromUtf8(bytes.toHex()));
+    const QByteArray again = host::encodeSecondStart(start);
+    // Bytes that are not UTF-8 are read with replacement characters; what was read is then stable.
+    const host::SecondStart reread = host::decodeSecondStart(again);
+    if (reread.directory != start.directory || reread.arguments != start.arguments)
+        fail("a decoded hand-over payload reads differently once encoded", QString::fromUtf8(bytes.toHex()));
+    if (QString::fromUtf8(bytes).toUtf8() == bytes && again != bytes)
+        fail("a UTF-8 hand-over payload does not encode back to itself", QString::fromUtf8(bytes.toHex()));
 }
 
 void checkPieces(const QString& text, int size) {

@@ -48,7 +48,7 @@ std::optional<QJsonArray> decodeInboxPayload(const QString& text, const std::opt
 }
 
 QStringList chunkInboxPayload(const QString& text, int size) {
-    if (size < 1)
+    if (size < 2)
         size = INBOX_CACHE_CHUNK_CHARS;
     QStringList pieces;
     qsizetype position = 0;

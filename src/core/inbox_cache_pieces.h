@@ -36,7 +36,8 @@ struct InboxCacheOwner {
 
 // Pieces of at most `size` code units, in order; none for an empty text. A piece never ends
 // between the two halves of a surrogate pair (that piece is one unit shorter), so every piece is
-// valid text on its own and survives a store that keeps text as UTF-8.
+// valid text on its own and survives a store that keeps text as UTF-8. A `size` below 2 (too small
+// to keep a pair whole) takes the default.
 QStringList chunkInboxPayload(const QString& text, int size = INBOX_CACHE_CHUNK_CHARS);
 QString joinInboxChunks(const QStringList& pieces);
 

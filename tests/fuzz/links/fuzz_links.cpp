@@ -52,8 +52,9 @@ void checkHandOver(const QByteArray& bytes) {
 
 void checkPieces(const QString& text, int size) {
     const QStringList pieces = core::chunkInboxPayload(text, size);
+    const int most = size < 2 ? core::INBOX_CACHE_CHUNK_CHARS : size; // below 2: the default
     for (const QString& piece : pieces) {
-        if (piece.size() > size || piece.isEmpty())
+        if (piece.size() > most || piece.isEmpty())
             fail("a piece is empty or longer than asked", piece);
         if (piece.size() > 0 && piece.back().isHighSurrogate() && &piece != &pieces.back())
             fail("a piece ends inside a surrogate pair", piece);

@@ -16,6 +16,10 @@
 #   private QML headers. The sanitizer build turns it off: the engine then compiles the same files
 #   when they load, and the build checks the program's own C++ instead of Qt's generated code.
 #   TOLLVANE_QML_MODULE_OPTIONS carries the matching qt_add_qml_module() option.
+#   The sanitizer preset is also a unity build (CMAKE_UNITY_BUILD): names local to a file must be
+#   unique within its library. QML must not depend on the compiled form either: a binding such as
+#   `controller: controller` on an object inside a property value reads the object's own property
+#   when interpreted, so a screen's controller id is named apart from the property it is given to.
 #
 # ccache: precompiled-header users are cached only with the sloppiness below; it is passed through
 # the compiler launcher so direct cmake/ninja calls get it as well as the scripts.

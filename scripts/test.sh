@@ -11,7 +11,8 @@ quick=0
 scripts/deps.sh
 jobs=$(nproc)
 
-step() { printf '\n== %s\n' "$*"; }
+# Each step says how long the run has taken so far, so a CI log gives the time of every step.
+step() { printf '\n== %s (%d s so far)\n' "$*" "$SECONDS"; }
 
 step "Formatting (clang-format)"
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run -Werror
@@ -35,3 +36,5 @@ if [ "$quick" -eq 0 ]; then
   step "Tests (asan)"
   ctest --preset asan -j "$jobs"
 fi
+
+step "Done"

@@ -11,11 +11,11 @@ Screen {
     property string routeTab
     objectName: "home-screen"
     refreshable: true
-    refreshing: controller.refreshing
-    onRefresh: controller.refresh()
+    refreshing: homeController.refreshing
+    onRefresh: homeController.refresh()
     Accessible.name: "Home"
 
-    HomeController { id: controller }
+    HomeController { id: homeController }
 
     ErrorBanner {
         objectName: "home-error-banner"
@@ -23,22 +23,22 @@ Screen {
         Layout.leftMargin: -16
         Layout.rightMargin: -16
         Layout.topMargin: -16
-        visible: controller.workspaceError.length > 0
-        message: controller.workspaceError
+        visible: homeController.workspaceError.length > 0
+        message: homeController.workspaceError
         retryable: true
-        onRetry: controller.retry()
+        onRetry: homeController.retry()
     }
 
     HomeHeroCard {
         Layout.fillWidth: true
         Layout.bottomMargin: 16
-        controller: controller
+        controller: homeController
     }
 
     HomeAttentionList {
         Layout.fillWidth: true
-        model: controller.attention
-        onActivated: itemId => controller.activateAttention(itemId)
+        model: homeController.attention
+        onActivated: itemId => homeController.activateAttention(itemId)
     }
 
     SectionLabel {
@@ -52,12 +52,12 @@ Screen {
     HomeHealthGrid {
         Layout.fillWidth: true
         Layout.bottomMargin: 8
-        controller: controller
+        controller: homeController
     }
 
     ResponsiveColumns {
         Layout.fillWidth: true
-        primary: HomeOnCallSection { controller: controller }
-        secondary: HomePrioritySection { controller: controller }
+        primary: HomeOnCallSection { controller: homeController }
+        secondary: HomePrioritySection { controller: homeController }
     }
 }

@@ -11,15 +11,15 @@ Screen {
     property string routeTab
     objectName: "observe-overview-screen"
     refreshable: true
-    refreshing: controller.refreshing
-    onRefresh: controller.refresh()
+    refreshing: overviewController.refreshing
+    onRefresh: overviewController.refresh()
     Accessible.name: "Observe"
 
     ObserveOverviewController {
-        id: controller
+        id: overviewController
         incidentScoped: screen.routeParams.scope === "incident"
     }
-    Component.onCompleted: controller.start()
+    Component.onCompleted: overviewController.start()
 
     ScreenHeader {
         Layout.fillWidth: true
@@ -30,7 +30,7 @@ Screen {
 
     ResponsiveColumns {
         Layout.fillWidth: true
-        primary: OverviewPrimaryColumn { controller: controller }
-        secondary: OverviewSecondaryColumn { controller: controller }
+        primary: OverviewPrimaryColumn { controller: overviewController }
+        secondary: OverviewSecondaryColumn { controller: overviewController }
     }
 }

@@ -14,11 +14,11 @@ DrillDownScaffold {
     title: "Paging rules"
     backLabel: "You"
     refreshable: true
-    refreshing: controller.refreshing
-    onRefresh: controller.refresh()
+    refreshing: pagingController.refreshing
+    onRefresh: pagingController.refresh()
     onBack: AppContext.navigation.pop()
 
-    PagingRulesController { id: controller }
+    PagingRulesController { id: pagingController }
 
     ErrorBanner {
         objectName: "paging-rules-error"
@@ -26,25 +26,25 @@ DrillDownScaffold {
         Layout.leftMargin: -16
         Layout.rightMargin: -16
         Layout.topMargin: -12
-        visible: controller.loadError.length > 0
-        message: controller.loadError
+        visible: pagingController.loadError.length > 0
+        message: pagingController.loadError
         retryable: true
-        onRetry: controller.reload()
+        onRetry: pagingController.reload()
     }
 
     CalloutCard {
         objectName: "paging-rules-message"
         Layout.fillWidth: true
-        visible: controller.message.length > 0
-        tone: controller.messageTone
+        visible: pagingController.message.length > 0
+        tone: pagingController.messageTone
         title: "Paging profile"
-        message: controller.message
+        message: pagingController.message
     }
 
     CalloutCard {
         objectName: "paging-rules-draft-notice"
         Layout.fillWidth: true
-        visible: controller.serviceChanged
+        visible: pagingController.serviceChanged
         tone: "warning"
         variant: "tinted"
         title: "Paging rules changed on the service"
@@ -55,22 +55,22 @@ DrillDownScaffold {
         objectName: "btn-paging-rules-discard-draft"
         Layout.alignment: Qt.AlignLeft
         Layout.bottomMargin: 12
-        visible: controller.serviceChanged
+        visible: pagingController.serviceChanged
         label: "Discard edits"
         variant: "ghost"
-        onClicked: controller.discardDraft()
+        onClicked: pagingController.discardDraft()
     }
 
     Spinner {
         objectName: "paging-rules-loading"
         Layout.alignment: Qt.AlignHCenter
-        visible: controller.loading
+        visible: pagingController.loading
     }
 
     ResponsiveColumns {
         Layout.fillWidth: true
-        visible: !controller.loading
-        primary: PagingRulesColumns { controller: controller; part: "contacts" }
-        secondary: PagingRulesColumns { controller: controller; part: "steps" }
+        visible: !pagingController.loading
+        primary: PagingRulesColumns { controller: pagingController; part: "contacts" }
+        secondary: PagingRulesColumns { controller: pagingController; part: "steps" }
     }
 }

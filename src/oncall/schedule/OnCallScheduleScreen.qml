@@ -11,11 +11,11 @@ Screen {
     property string routeTab
     objectName: "oncall-schedule-screen"
     refreshable: true
-    refreshing: controller.refreshing
-    onRefresh: controller.refresh()
+    refreshing: scheduleController.refreshing
+    onRefresh: scheduleController.refresh()
     Accessible.name: "On-call schedule"
 
-    OnCallScheduleController { id: controller }
+    OnCallScheduleController { id: scheduleController }
 
     ScreenHeader {
         Layout.fillWidth: true
@@ -27,7 +27,7 @@ Screen {
     CalloutCard {
         objectName: "oncall-readonly"
         Layout.fillWidth: true
-        visible: controller.readOnly
+        visible: scheduleController.readOnly
         tone: "warning"
         title: "Read-only role"
         message: "Schedule edits and temporary coverage are disabled."
@@ -36,7 +36,7 @@ Screen {
     CalloutCard {
         objectName: "oncall-draft-notice"
         Layout.fillWidth: true
-        visible: controller.serviceChanged
+        visible: scheduleController.serviceChanged
         tone: "warning"
         variant: "tinted"
         title: "Schedule changed on the service"
@@ -47,17 +47,17 @@ Screen {
         objectName: "btn-schedule-discard-draft"
         Layout.alignment: Qt.AlignLeft
         Layout.bottomMargin: 12
-        visible: controller.serviceChanged
+        visible: scheduleController.serviceChanged
         label: "Discard edits"
         variant: "ghost"
-        onClicked: controller.discardDraft()
+        onClicked: scheduleController.discardDraft()
     }
 
     ResponsiveColumns {
         Layout.fillWidth: true
-        primary: ScheduleRotationColumn { controller: controller }
+        primary: ScheduleRotationColumn { controller: scheduleController }
         secondary: ScheduleCoverageColumn {
-            controller: controller
+            controller: scheduleController
             onRemoveOverride: (overrideId, message) => {
                 removeDialog.overrideId = overrideId;
                 removeDialog.message = message;
@@ -72,6 +72,6 @@ Screen {
         title: "Remove override?"
         confirmLabel: "Remove"
         destructive: true
-        onAccepted: controller.removeOverride(overrideId)
+        onAccepted: scheduleController.removeOverride(overrideId)
     }
 }

@@ -57,7 +57,10 @@ Screen {
 
     ResponsiveColumns {
         Layout.fillWidth: true
+        // The columns are created by ResponsiveColumns, so they reach the controller by its id.
+        // qmllint disable unqualified
         primary: HomeOnCallSection { controller: homeController }
         secondary: HomePrioritySection { controller: homeController }
+        // qmllint enable unqualified
     }
 }

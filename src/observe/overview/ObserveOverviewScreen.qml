@@ -30,7 +30,10 @@ Screen {
 
     ResponsiveColumns {
         Layout.fillWidth: true
+        // The columns are created by ResponsiveColumns, so they reach the controller by its id.
+        // qmllint disable unqualified
         primary: OverviewPrimaryColumn { controller: overviewController }
         secondary: OverviewSecondaryColumn { controller: overviewController }
+        // qmllint enable unqualified
     }
 }

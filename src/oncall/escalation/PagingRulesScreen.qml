@@ -70,7 +70,10 @@ DrillDownScaffold {
     ResponsiveColumns {
         Layout.fillWidth: true
         visible: !pagingController.loading
+        // The columns are created by ResponsiveColumns, so they reach the controller by its id.
+        // qmllint disable unqualified
         primary: PagingRulesColumns { controller: pagingController; part: "contacts" }
         secondary: PagingRulesColumns { controller: pagingController; part: "steps" }
+        // qmllint enable unqualified
     }
 }

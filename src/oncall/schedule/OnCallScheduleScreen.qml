@@ -55,6 +55,8 @@ Screen {
 
     ResponsiveColumns {
         Layout.fillWidth: true
+        // The columns are created by ResponsiveColumns, so they reach the controller by its id.
+        // qmllint disable unqualified
         primary: ScheduleRotationColumn { controller: scheduleController }
         secondary: ScheduleCoverageColumn {
             controller: scheduleController
@@ -64,6 +66,7 @@ Screen {
                 removeDialog.open();
             }
         }
+        // qmllint enable unqualified
     }
 
     ConfirmDialog {

@@ -54,8 +54,12 @@ StackView {
         const before = depth;
         const screen = push(component, properties, operation);
         if (!screen || screen === top) {
-            while (depth > before)
-                pop(null, StackView.Immediate);
+            if (depth > before) {
+                if (before === 0)
+                    clear(StackView.Immediate); // pop() never takes the last place
+                else
+                    pop(get(before - 1, StackView.DontLoad), StackView.Immediate);
+            }
             return "The screen \u201C" + Routes.title(route.name) + "\u201D could not be created.";
         }
         return "";

@@ -339,6 +339,35 @@ private slots:
         QCOMPARE(m_root->navigation()->currentRoute("Incidents"), QStringLiteral("Inbox"));
     }
 
+    // The first screen of a tab that cannot be created: the tab is left empty (not stuck on a place
+    // without a screen), the boundary shows, and "Try again" shows the screen once it can be made.
+    void errorBoundaryCatchesAFailingFirstScreenOfATab() {
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("Broken.qml")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("import QtQuick\nItem {\n    property var routeParams\n    property string routeTab\n"
+                   "    required property int neverGiven\n}\n");
+        file.close();
+        auto& routes = core::RouteRegistry::instance();
+        const QUrl screenUrl = routes.url(QStringLiteral("Hub"));
+        QVERIFY(!screenUrl.isEmpty());
+        const auto restore = [&] {
+            routes.remove(QStringLiteral("Hub"));
+            routes.add(QStringLiteral("Hub"), screenUrl);
+        };
+        const auto restoreAtEnd = qScopeGuard(restore);
+        routes.remove(QStringLiteral("Hub"));
+        routes.add(QStringLiteral("Hub"), QUrl::fromLocalFile(file.fileName()));
+
+        click("tab-You");
+        QVERIFY(waitFor("error-boundary"));
+        QVERIFY(quick_driver::textOf(m_window, "error-boundary-message").contains("could not be created"));
+        restore();
+        click("btn-error-retry");
+        QVERIFY(waitFor("you-screen"));
+        QVERIFY(!find("error-boundary"));
+    }
+
     void linkToAnIncidentNotYetInTheFeed() {
         click("tab-Incidents");
         QVERIFY(waitFor("incident-inbox-screen"));

@@ -36,6 +36,14 @@ elseif(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
+# --- unity builds ------------------------------------------------------------------------------------
+# In a unity build gcc sees every source but the first of a batch as an included file, and warns
+# when a type of a file's anonymous namespace is a member of one of its own classes, which is
+# sound in a file of its own. Names local to a file must still be unique within their library.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+
 # --- QML ahead-of-time compilation ------------------------------------------------------------------
 option(TOLLVANE_QML_CACHEGEN "Compile QML files to C++ ahead of time (qmlcachegen)" ON)
 set(TOLLVANE_QML_MODULE_OPTIONS "")
@@ -99,6 +107,14 @@ if(TOLLVANE_PRECOMPILED_HEADERS)
   tollvane_pch_donor(tollvane_pch ${TOLLVANE_PCH_HEADERS})
 endif()
 
+# The moc file of a program, test or plugin is empty (their moc output is included by their own
+# sources), and loading the precompiled header costs seconds for an empty file.
+function(tollvane_moc_without_pch target)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # tollvane_precompile_qt(<target>): the Qt headers every module includes, compiled once for all.
 # For a QML module, its plugin, plugin initialiser and generated QML cache code are included.
 function(tollvane_precompile_qt target)
@@ -112,6 +128,51 @@ function(tollvane_precompile_qt target)
       if(NOT own AND NOT reused)
         target_precompile_headers(${t} REUSE_FROM tollvane_pch)
       endif()
+      get_target_property(type ${t} TYPE)
+      if(t MATCHES "plugin$" OR type STREQUAL "EXECUTABLE")
+        tollvane_moc_without_pch(${t})
+      endif()
     endif()
+  endforeach()
+endfunction()
+
+# --- targets that qt_add_qml_module() adds -------------------------------------------------------------
+# A QML module comes with object libraries for its resources, its QML cache code and its plugin
+# initialiser. tollvane_tune_generated_targets() (called once, at the end of the top-level
+# CMakeLists.txt) adjusts them:
+# - AUTOMOC off: they inherit it from the project, which costs one moc scan and one empty
+#   mocs_compilation.cpp to compile per library (about a third of all the moc steps), and none of
+#   their generated sources declares a Q_OBJECT.
+# - a module's QML cache code (one generated C++ file per QML file, each in a namespace of its own)
+#   is compiled 12 files at a time: each file costs seconds, nearly all of it Qt's private QML
+#   headers. The module's own sources stay one object each (unity group mode) unless the whole
+#   build is a unity build already.
+function(tollvane_tune_generated_targets dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    if(target MATCHES "(_resources_[0-9]+|_qmlcache|plugin_init)$")
+      set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+    endif()
+    get_target_property(unity ${target} UNITY_BUILD)
+    get_target_property(type ${target} TYPE)
+    if(unity OR type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "/\\.rcc/qmlcache/.*_(qml|js|mjs)\\.cpp$")
+    if(NOT sources)
+      continue()
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    set(index 0)
+    foreach(source IN LISTS sources)
+      math(EXPR group "${index} / 12")
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP qmlcache_${group})
+      math(EXPR index "${index} + 1")
+    endforeach()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    tollvane_tune_generated_targets(${subdir})
   endforeach()
 endfunction()

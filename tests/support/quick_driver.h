@@ -40,18 +40,25 @@ inline QQuickItem* waitFor(QQuickWindow* window, const QString& id, int timeoutM
     return nullptr;
 }
 
-// Presses the item's centre once it is shown and enabled. False when it never was.
+// Presses the item's centre once it is shown, enabled and inside the window. False when it never was.
 inline bool click(QQuickWindow* window, const QString& id, int timeoutMs = 10000) {
     QQuickItem* item = waitFor(window, id, timeoutMs);
     if (!item)
         return false;
+    // An item can exist before its layout has the window's size (a freshly shown window lays out
+    // at its first size for a frame or two): wait until its centre is inside the window too.
+    const auto centre = [&] { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); };
+    const auto clickable = [&] {
+        const QPointF c = centre();
+        return item->isEnabled() && c.x() >= 0 && c.y() >= 0 && c.x() < window->width() &&
+               c.y() < window->height();
+    };
     QDeadlineTimer deadline(timeoutMs);
-    while (!item->isEnabled() && !deadline.hasExpired())
+    while (!clickable() && !deadline.hasExpired())
         QTest::qWait(20);
-    if (!item->isEnabled())
+    if (!clickable())
         return false;
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre().toPoint());
     return true;
 }
 

@@ -48,12 +48,14 @@ Item {
     }
 
     StackView.onActivated: revealBelow()
-    // The stack hides the screen beneath once its push transition ends; it is shown again then.
-    Timer {
-        interval: 100
-        repeat: true
-        running: sheet.opened && !route.closing
-        onTriggered: route.revealBelow()
+    // The stack hides the screen beneath once its push transition ends; it is shown again in the
+    // same frame, so it never disappears from under the sheet.
+    readonly property Item below: route.StackView.view && route.StackView.index >= 1
+                                  ? route.StackView.view.get(route.StackView.index - 1, StackView.DontLoad) : null
+    Connections {
+        target: route.below
+        enabled: sheet.opened && !route.closing
+        function onVisibleChanged() { route.revealBelow(); }
     }
     Component.onCompleted: {
         if (!controller.hasIncident)

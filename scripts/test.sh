@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
 # Sets everything up and runs the whole test suite: build and tests (all labels but "slow"),
 # qmllint on every QML module, the formatting check, then the sanitizer build's tests.
-# Options: --quick skips the sanitizer build.
+# Options: --quick skips the sanitizer build. --cold (what CI runs, on a fresh clone) builds the dev
+# tree as a unity build with line tables only, which takes about a fifth less CPU from scratch and
+# runs the same tests; without it the dev tree keeps one object per source and full debug
+# information, which suits rebuilding after an edit and debugging.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 quick=0
-[ "${1:-}" = "--quick" ] && quick=1
+dev_settings=(-UCMAKE_UNITY_BUILD -UCMAKE_CXX_FLAGS_DEBUG)
+for option in "$@"; do
+  case "$option" in
+    --quick) quick=1 ;;
+    --cold) dev_settings=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1) ;;
+    *) echo "Unknown option: $option (use --quick and/or --cold)" >&2; exit 2 ;;
+  esac
+done
 
 scripts/deps.sh
 jobs=$(nproc)
@@ -18,7 +28,7 @@ step "Formatting (clang-format)"
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run -Werror
 
 step "Build (dev)"
-cmake --preset dev >/dev/null
+cmake --preset dev "${dev_settings[@]}" >/dev/null
 cmake --build --preset dev -j "$jobs"
 
 step "qmllint"

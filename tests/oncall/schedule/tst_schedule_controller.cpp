@@ -58,7 +58,14 @@ QStringList column(ui::RowListModel* model, const char* role) {
     return out;
 }
 
-constexpr qint64 FIXED_NOW = 1797242400000; // 2026-12-14T10:00:00Z
+// The controller's clock stands still at the start of the hour the test runs in; the sandbox judges
+// times by the real clock (an override must end in the future), so the fixed time follows the day.
+const qint64 FIXED_NOW = QDateTime::currentMSecsSinceEpoch() / 3'600'000 * 3'600'000;
+constexpr qint64 HOUR_MS = 3'600'000;
+
+QString isoAt(qint64 ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs);
+}
 
 } // namespace
 
@@ -289,7 +296,7 @@ private slots:
         QCOMPARE(posts.size(), 1);
         const QJsonObject body = bodyOf(posts.constFirst());
         QCOMPARE(body.value("email").toString(), QStringLiteral("sam.ortiz@acme.example"));
-        QCOMPARE(body.value("untilIso").toString(), QStringLiteral("2026-12-14T18:00:00.000Z"));
+        QCOMPARE(body.value("untilIso").toString(), isoAt(FIXED_NOW + 8 * HOUR_MS));
         QVERIFY(!body.contains("startsAtIso"));
         QTRY_COMPARE(m_ctrl->overrides()->count(), before + 1);
         // The form is not cleared.
@@ -360,8 +367,8 @@ private slots:
         QCOMPARE(swaps.size(), 1);
         QCOMPARE(bodyOf(swaps.constFirst()), (QJsonObject{{"scheduleId", "ts_platform"},
                                                           {"targetEmail", "marco.bianchi@acme.example"},
-                                                          {"startsAt", "2026-12-14T10:00:00.000Z"},
-                                                          {"endsAt", "2026-12-15T10:00:00.000Z"}}));
+                                                          {"startsAt", isoAt(FIXED_NOW)},
+                                                          {"endsAt", isoAt(FIXED_NOW + 24 * HOUR_MS)}}));
         QCOMPARE(m_ctrl->swapEmail(), QString());
         QTRY_COMPARE(m_ctrl->swapCount(), 4);
     }

@@ -2,8 +2,8 @@
 # Sets everything up and runs the whole test suite: build and tests (all labels but "slow"),
 # qmllint on every QML module, the formatting check, then the sanitizer build's tests.
 # Options: --quick skips the sanitizer build. --cold (what CI runs, on a fresh clone) builds the dev
-# tree as a unity build with line tables only, which takes about a fifth less CPU from scratch and
-# runs the same tests; without it the dev tree keeps one object per source and full debug
+# tree as a unity build with line tables only, which builds faster from scratch (the Qt headers are
+# parsed once per batch of sources) and runs the same tests; without it the dev tree keeps one object per source and full debug
 # information, which suits rebuilding after an edit and debugging.
 set -euo pipefail
 cd "$(dirname "$0")/.."

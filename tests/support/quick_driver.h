@@ -5,6 +5,7 @@
 // events. With TOLLVANE_SCREENSHOT_DIR set, screenshots are saved there.
 
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -47,8 +48,12 @@ inline bool click(QQuickWindow* window, const QString& id, int timeoutMs = 10000
         return false;
     // An item can exist before its layout has the window's size (a freshly shown window lays out
     // at its first size for a frame or two): wait until its centre is inside the window too.
+    // The item may also go while this waits (a delegate the view let go).
+    const QPointer<QQuickItem> alive(item);
     const auto centre = [&] { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); };
     const auto clickable = [&] {
+        if (!alive)
+            return false;
         const QPointF c = centre();
         return item->isEnabled() && c.x() >= 0 && c.y() >= 0 && c.x() < window->width() &&
                c.y() < window->height();

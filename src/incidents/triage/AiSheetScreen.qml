@@ -18,22 +18,23 @@ Item {
 
     objectName: "ai-sheet-route"
 
+    // The screen this sheet was opened over.
+    readonly property Item below: route.StackView.view && route.StackView.index >= 1
+                                  ? route.StackView.view.get(route.StackView.index - 1, StackView.DontLoad) : null
+
     function close() {
         if (closing)
             return;
         closing = true;
         sheet.close();
-        const below = route.StackView.view ? route.StackView.view.get(route.StackView.index - 1, StackView.DontLoad) : null;
+        const below = route.below;
         AppContext.navigation.pop();
         if (below)
             below.forceActiveFocus();
     }
     // The screen beneath stays drawn under the sheet.
     function revealBelow() {
-        const view = route.StackView.view;
-        if (!view || route.StackView.index < 1)
-            return;
-        const below = view.get(route.StackView.index - 1, StackView.DontLoad);
+        const below = route.below;
         // The push transition leaves it moved aside and hidden: it is put back in place.
         if (below && (!below.visible || below.x !== 0 || below.opacity !== 1)) {
             below.x = 0;
@@ -50,8 +51,6 @@ Item {
     StackView.onActivated: revealBelow()
     // The stack hides the screen beneath once its push transition ends; it is shown again in the
     // same frame, so it never disappears from under the sheet.
-    readonly property Item below: route.StackView.view && route.StackView.index >= 1
-                                  ? route.StackView.view.get(route.StackView.index - 1, StackView.DontLoad) : null
     Connections {
         target: route.below
         enabled: sheet.opened && !route.closing

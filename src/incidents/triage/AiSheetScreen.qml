@@ -34,12 +34,11 @@ Item {
     }
     // The screen beneath stays drawn under the sheet.
     function revealBelow() {
-        const below = route.below;
         // The push transition leaves it moved aside and hidden: it is put back in place.
-        if (below && (!below.visible || below.x !== 0 || below.opacity !== 1)) {
-            below.x = 0;
-            below.opacity = 1;
-            below.visible = true;
+        if (route.below && (!route.below.visible || route.below.x !== 0 || route.below.opacity !== 1)) {
+            route.below.x = 0;
+            route.below.opacity = 1;
+            route.below.visible = true;
         } else {
             return;
         }

@@ -3,6 +3,8 @@
 // understand; an automation id standing in for a name does not count. Walks the real item tree,
 // offscreen, against the in-process sandbox.
 
+#include <test_main.h>
+
 #include <quick_driver.h>
 #include <sandbox_fixture.h>
 #include <ui_test_fixture.h>
@@ -186,5 +188,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccessibilityUi)
+TOLLVANE_TEST_MAIN(TestAccessibilityUi)
 #include "tst_accessibility_ui.moc"

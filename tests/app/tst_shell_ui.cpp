@@ -4,6 +4,8 @@
 // logs open from its detail and lead back to it.
 // With TOLLVANE_SCREENSHOT_DIR set, each step is also saved as a PNG there.
 
+#include <test_main.h>
+
 #include <quick_driver.h>
 #include <sandbox_fixture.h>
 #include <ui_test_fixture.h>
@@ -394,5 +396,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShellUi)
+TOLLVANE_TEST_MAIN(TestShellUi)
 #include "tst_shell_ui.moc"

@@ -1,5 +1,7 @@
 // The shortcuts the sheet lists, for the window and for the screen in front, by role.
 
+#include <test_main.h>
+
 #include <shortcuts_rules.h>
 
 #include <QTest>
@@ -46,5 +48,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestShortcutsRules)
+TOLLVANE_TEST_GUILESS_MAIN(TestShortcutsRules)
 #include "tst_shortcuts_rules.moc"

@@ -1,5 +1,7 @@
 // Tables for the pure rules of sign-in and single sign-on.
 
+#include <test_main.h>
+
 #include <link_trust.h>
 #include <sign_in_rules.h>
 #include <single_sign_on.h>
@@ -375,5 +377,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthRules)
+TOLLVANE_TEST_GUILESS_MAIN(TestAuthRules)
 #include "tst_auth_rules.moc"

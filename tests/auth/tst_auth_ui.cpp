@@ -2,6 +2,8 @@
 // the gates after it, and the signed-in shell's header and workspace switcher.
 // With TOLLVANE_SCREENSHOT_DIR set, each step is also saved as a PNG there.
 
+#include <test_main.h>
+
 #include <quick_driver.h>
 #include <sandbox_fixture.h>
 #include <ui_test_fixture.h>
@@ -221,5 +223,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAuthUi)
+TOLLVANE_TEST_MAIN(TestAuthUi)
 #include "tst_auth_ui.moc"

@@ -1,5 +1,7 @@
 // The sign-in and two-factor controllers against the in-process sandbox, through the real root.
 
+#include <test_main.h>
+
 #include <sandbox_fixture.h>
 
 #include <app_context.h>
@@ -425,5 +427,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSignInFlow)
+TOLLVANE_TEST_MAIN(TestSignInFlow)
 #include "tst_sign_in_flow.moc"

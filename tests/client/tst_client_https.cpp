@@ -4,6 +4,8 @@
 // transport error, before any request reaches the service, when it is not or when the certificate
 // names another host.
 
+#include <test_main.h>
+
 #include "test_certificates.h"
 #include <await_task.h>
 
@@ -209,5 +211,5 @@ void TestClientHttps::roundTrip() {
     QCOMPARE(control(server, "GET", QStringLiteral("/__sandbox/requests")).toArray().size(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestClientHttps)
+TOLLVANE_TEST_GUILESS_MAIN(TestClientHttps)
 #include "tst_client_https.moc"

@@ -1,6 +1,8 @@
 // The pure parts of the service client: the API helpers beside the class, the normalisations and
 // builders of the operation families, and the decoders' behaviour on hostile JSON.
 
+#include <test_main.h>
+
 #include <account_records.h>
 #include <api_config.h>
 #include <client_errors.h>
@@ -776,5 +778,5 @@ void TestClientRecords::decodersSurviveHostileJson() {
     QueryLimits::fromJson(body);
 }
 
-QTEST_GUILESS_MAIN(TestClientRecords)
+TOLLVANE_TEST_GUILESS_MAIN(TestClientRecords)
 #include "tst_client_records.moc"

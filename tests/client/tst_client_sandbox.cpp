@@ -2,6 +2,8 @@
 // as the sandbox logged it (method, raw path and query, header order and values, body) and the
 // decoded result. Then the session and failure paths that need a real service.
 
+#include <test_main.h>
+
 #include <sandbox_fixture.h>
 
 #include <client_errors.h>
@@ -1261,5 +1263,5 @@ void TestClientSandbox::revokeSessionAddressesOneSession() {
     }
 }
 
-QTEST_GUILESS_MAIN(TestClientSandbox)
+TOLLVANE_TEST_GUILESS_MAIN(TestClientSandbox)
 #include "tst_client_sandbox.moc"

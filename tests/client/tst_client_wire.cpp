@@ -1,6 +1,8 @@
 // The request routine on the wire: URL joining, header order, credentials, bodies, status mapping,
 // transport failures and lifetimes, against a raw loopback responder that records requests as sent.
 
+#include <test_main.h>
+
 #include "raw_http_server.h"
 #include <await_task.h>
 
@@ -555,5 +557,5 @@ void TestClientWire::usesSystemProxyForRemoteHosts() {
     QCOMPARE(proxy.requests().first().target, QByteArray("http://api.vesperline.example/v1/me"));
 }
 
-QTEST_GUILESS_MAIN(TestClientWire)
+TOLLVANE_TEST_GUILESS_MAIN(TestClientWire)
 #include "tst_client_wire.moc"

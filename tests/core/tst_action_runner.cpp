@@ -1,6 +1,8 @@
 // The one action runner of every controller: busy mark, messages, a second press ignored, answers
 // of an earlier scope dropped, and a runner that goes away mid-action.
 
+#include <test_main.h>
+
 #include "action_runner.h"
 #include "serial_queue.h"
 
@@ -182,5 +184,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestActionRunner)
+TOLLVANE_TEST_GUILESS_MAIN(TestActionRunner)
 #include "tst_action_runner.moc"

@@ -2,6 +2,8 @@
 // the workspace refresh with its fallbacks, sign-out, workspace selection, background return,
 // link routing and stale answers. Assertions read the root's state and the sandbox's request log.
 
+#include <test_main.h>
+
 #include "action_runner.h"
 #include "app_context.h"
 #include "application_badge.h"
@@ -924,5 +926,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppContext)
+TOLLVANE_TEST_GUILESS_MAIN(TestAppContext)
 #include "tst_app_context.moc"

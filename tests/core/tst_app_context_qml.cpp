@@ -1,5 +1,7 @@
 // The application context as QML sees it: the AppContext singleton of Tollvane.Core.
 
+#include <test_main.h>
+
 #include "app_context.h"
 #include "key_value_store.h"
 #include "secure_store.h"
@@ -71,5 +73,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppContextQml)
+TOLLVANE_TEST_GUILESS_MAIN(TestAppContextQml)
 #include "tst_app_context_qml.moc"

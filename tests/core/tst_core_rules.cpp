@@ -1,3 +1,5 @@
+#include <test_main.h>
+
 #include "app_version.h"
 #include "membership_role.h"
 
@@ -123,5 +125,5 @@ private slots:
     void runningVersionIsTheBuilds() { QCOMPARE(runningAppVersion(), QStringLiteral("1.1.1")); }
 };
 
-QTEST_GUILESS_MAIN(TestCoreRules)
+TOLLVANE_TEST_GUILESS_MAIN(TestCoreRules)
 #include "tst_core_rules.moc"

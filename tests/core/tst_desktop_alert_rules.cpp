@@ -1,6 +1,8 @@
 // The desktop alert rules as a table of situations: what one refresh raises and withdraws, given
 // what the previous refreshes saw and this computer's settings.
 
+#include <test_main.h>
+
 #include "desktop_alert_rules.h"
 #include "notification_center.h"
 
@@ -304,5 +306,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDesktopAlertRules)
+TOLLVANE_TEST_GUILESS_MAIN(TestDesktopAlertRules)
 #include "tst_desktop_alert_rules.moc"

@@ -1,6 +1,8 @@
 // This computer's settings: read from and written to the key-value store, refused when malformed,
 // the login item followed, and the alert pause that ends by itself.
 
+#include <test_main.h>
+
 #include "desktop_preferences.h"
 #include "login_item.h"
 
@@ -139,5 +141,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDesktopPreferences)
+TOLLVANE_TEST_GUILESS_MAIN(TestDesktopPreferences)
 #include "tst_desktop_preferences.moc"

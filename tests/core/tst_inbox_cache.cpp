@@ -1,3 +1,5 @@
+#include <test_main.h>
+
 #include "inbox_cache.h"
 
 #include <QDateTime>
@@ -335,5 +337,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInboxCache)
+TOLLVANE_TEST_GUILESS_MAIN(TestInboxCache)
 #include "tst_inbox_cache.moc"

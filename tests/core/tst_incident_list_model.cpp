@@ -1,3 +1,5 @@
+#include <test_main.h>
+
 #include "incident_list_model.h"
 
 #include <QAbstractItemModelTester>
@@ -207,5 +209,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIncidentListModel)
+TOLLVANE_TEST_GUILESS_MAIN(TestIncidentListModel)
 #include "tst_incident_list_model.moc"

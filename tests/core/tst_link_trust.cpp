@@ -1,3 +1,5 @@
+#include <test_main.h>
+
 #include "external_url.h"
 #include "link_trust.h"
 #include "roles.h"
@@ -310,5 +312,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLinkTrust)
+TOLLVANE_TEST_GUILESS_MAIN(TestLinkTrust)
 #include "tst_link_trust.moc"

@@ -1,3 +1,5 @@
+#include <test_main.h>
+
 #include "link_trust.h"
 #include "navigation_model.h"
 #include "tab_badges.h"
@@ -350,5 +352,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNavigation)
+TOLLVANE_TEST_GUILESS_MAIN(TestNavigation)
 #include "tst_navigation.moc"

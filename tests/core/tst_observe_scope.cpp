@@ -1,6 +1,8 @@
 // The query windows, the tail scope of the telemetry previews and where a quick hub leads, as
 // tables of situations.
 
+#include <test_main.h>
+
 #include <observe_scope.h>
 
 #include <QJsonDocument>
@@ -236,5 +238,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestObserveScope)
+TOLLVANE_TEST_GUILESS_MAIN(TestObserveScope)
 #include "tst_observe_scope.moc"

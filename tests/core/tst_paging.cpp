@@ -1,3 +1,5 @@
+#include <test_main.h>
+
 #include "paging.h"
 
 #include <QJsonObject>
@@ -209,5 +211,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPaging)
+TOLLVANE_TEST_GUILESS_MAIN(TestPaging)
 #include "tst_paging.moc"

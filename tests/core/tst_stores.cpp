@@ -1,3 +1,5 @@
+#include <test_main.h>
+
 #include "key_value_store.h"
 #include "secure_store.h"
 #include "stored_session.h"
@@ -342,5 +344,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStores)
+TOLLVANE_TEST_GUILESS_MAIN(TestStores)
 #include "tst_stores.moc"

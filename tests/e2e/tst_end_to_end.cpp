@@ -1,6 +1,8 @@
 // The real tollvane executable against the real sandbox executable, driven through the automation
 // socket of a development build: start, e-mail code sign-in, and single sign-on completed by a
 // second start that carries the identity provider's redirect link.
+#include <test_main.h>
+
 #include "e2e_processes.h"
 
 #include <QNetworkAccessManager>
@@ -140,5 +142,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEndToEnd)
+TOLLVANE_TEST_GUILESS_MAIN(TestEndToEnd)
 #include "tst_end_to_end.moc"

@@ -3,6 +3,8 @@
 // action, a single 401 and a revoked session, a workspace switch and a change of account while the
 // feed fails, and an answer far larger than any feed. The program runs with a short heartbeat and
 // request limit (development settings), so each refresh's outcome shows within a second or two.
+#include <test_main.h>
+
 #include "e2e_processes.h"
 
 #include <QFile>
@@ -268,5 +270,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFaultMatrix)
+TOLLVANE_TEST_GUILESS_MAIN(TestFaultMatrix)
 #include "tst_fault_matrix.moc"

@@ -1,6 +1,8 @@
 // The application badge on a private session bus: the tray icon registers with a stand-in
 // StatusNotifierWatcher (also one that appears later) and answers its properties; the launcher
 // entry's Update signal carries the count.
+#include <test_main.h>
+
 #include "application_badge_host.h"
 #include "status_notifier_item.h"
 #include "tray_menu.h"
@@ -335,5 +337,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestApplicationBadge)
+TOLLVANE_TEST_MAIN(TestApplicationBadge)
 #include "tst_application_badge.moc"

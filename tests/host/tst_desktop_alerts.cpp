@@ -1,6 +1,8 @@
 // Desktop alerts end to end: the application context against the in-process sandbox, showing its
 // alerts through the real freedesktop notification code to a stand-in notification server on a
 // private session bus.
+#include <test_main.h>
+
 #include "app_context.h"
 #include "platform.h"
 
@@ -17,7 +19,7 @@ using sandbox_fixture::SandboxFixture;
 
 namespace {
 
-class FakeNotificationServer : public QObject {
+class FakeAlertServer : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
@@ -94,7 +96,7 @@ private slots:
     }
 
     void firedIncidentAlertsOnceAndAcknowledgeWithdrawsIt() {
-        FakeNotificationServer server;
+        FakeAlertServer server;
         QDBusConnection serverBus = QDBusConnection::connectToBus(m_address, QStringLiteral("fake-server"));
         QVERIFY(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
                                          QDBusConnection::ExportAllSlots));
@@ -157,7 +159,7 @@ private slots:
 
     // An acknowledge the service refuses: the incident opens in the window instead, with the reason.
     void failedAcknowledgeOpensTheIncidentAndSaysWhy() {
-        FakeNotificationServer server;
+        FakeAlertServer server;
         QDBusConnection serverBus = QDBusConnection::connectToBus(m_address, QStringLiteral("fake-server"));
         QVERIFY(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
                                          QDBusConnection::ExportAllSlots));
@@ -204,5 +206,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDesktopAlerts)
+TOLLVANE_TEST_GUILESS_MAIN(TestDesktopAlerts)
 #include "tst_desktop_alerts.moc"

@@ -1,4 +1,6 @@
 // The desktop facilities' own rules: where the main window opens again, and the autostart entry.
+#include <test_main.h>
+
 #include "login_item_host.h"
 #include "window_placement.h"
 
@@ -89,5 +91,5 @@ private slots:
 #endif
 };
 
-QTEST_GUILESS_MAIN(TestDesktopPlatform)
+TOLLVANE_TEST_GUILESS_MAIN(TestDesktopPlatform)
 #include "tst_desktop_platform.moc"

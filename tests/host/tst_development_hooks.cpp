@@ -1,5 +1,7 @@
 // The development build's hooks: the API origin taken from the environment, and the automation
 // channel's commands against a small window.
+#include <test_main.h>
+
 #include "automation_channel.h"
 #include "development_api_url.h"
 
@@ -225,5 +227,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDevelopmentHooks)
+TOLLVANE_TEST_MAIN(TestDevelopmentHooks)
 #include "tst_development_hooks.moc"

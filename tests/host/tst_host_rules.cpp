@@ -1,3 +1,5 @@
+#include <test_main.h>
+
 #include "app_config.h"
 #include "deep_links.h"
 #include "external_url.h"
@@ -207,5 +209,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHostRules)
+TOLLVANE_TEST_GUILESS_MAIN(TestHostRules)
 #include "tst_host_rules.moc"

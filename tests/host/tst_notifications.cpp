@@ -1,4 +1,6 @@
 // Notifications over a private session bus, against a stand-in notification server.
+#include <test_main.h>
+
 #include "platform.h"
 
 #include <QDBusConnection>
@@ -163,5 +165,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNotifications)
+TOLLVANE_TEST_GUILESS_MAIN(TestNotifications)
 #include "tst_notifications.moc"

@@ -1,4 +1,6 @@
 // Real processes: a primary, later starts, a primary that died, and one that cannot be reached.
+#include <test_main.h>
+
 #include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -187,5 +189,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+TOLLVANE_TEST_GUILESS_MAIN(TestSingleInstance)
 #include "tst_single_instance.moc"

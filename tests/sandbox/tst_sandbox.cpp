@@ -1,5 +1,7 @@
 // The sandbox's own contract: credentials and workspace checks, state that persists across
 // calls, faults, the request log, PKCE at the single sign-on exchange, and reset.
+#include <test_main.h>
+
 #include "vesperline_sandbox/sandbox.h"
 
 #include <httplib.h>
@@ -643,5 +645,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSandbox)
+TOLLVANE_TEST_GUILESS_MAIN(TestSandbox)
 #include "tst_sandbox.moc"

@@ -45,6 +45,29 @@ QJsonArray SandboxFixture::requestLog() {
     return control("GET", QStringLiteral("/__sandbox/requests")).toArray();
 }
 
+QList<QJsonObject> requestsTo(const QJsonArray& log, const QString& method, const QString& path) {
+    QList<QJsonObject> out;
+    for (const auto& value : log) {
+        const QJsonObject entry = value.toObject();
+        if (entry.value("method").toString() == method && entry.value("path").toString() == path)
+            out.append(entry);
+    }
+    return out;
+}
+
+int indexOfRequest(const QJsonArray& log, const QString& method, const QString& path, int from) {
+    for (int i = from; i < log.size(); ++i) {
+        const QJsonObject entry = log.at(i).toObject();
+        if (entry.value("method").toString() == method && entry.value("path").toString() == path)
+            return i;
+    }
+    return -1;
+}
+
+QJsonObject bodyOf(const QJsonValue& entry) {
+    return QJsonDocument::fromJson(entry.toObject().value("body").toString().toUtf8()).object();
+}
+
 QString compareRequest(const QJsonObject& logged, const QByteArray& method, const QByteArray& path,
                        const QByteArray& query, const QByteArray& body, const QString& token,
                        const QString& orgId) {

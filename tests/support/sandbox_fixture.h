@@ -72,6 +72,13 @@ private:
     std::unique_ptr<Client> m_control;
 };
 
+// The logged requests with this method and path, oldest first.
+QList<QJsonObject> requestsTo(const QJsonArray& log, const QString& method, const QString& path);
+// The index of the first logged request with this method and path at or after `from`; -1 if none.
+int indexOfRequest(const QJsonArray& log, const QString& method, const QString& path, int from = 0);
+// The JSON body of a logged request (an empty object when it has none).
+QJsonObject bodyOf(const QJsonValue& entry);
+
 // Compares one logged request with what the row expects; empty when it matches. `body` is the
 // expected JSON text, or empty for a request without a body.
 QString compareRequest(const QJsonObject& logged, const QByteArray& method, const QByteArray& path,

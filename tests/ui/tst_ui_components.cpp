@@ -1,4 +1,6 @@
 // The shared components, loaded from the compiled module as views use them.
+#include <test_main.h>
+
 #include "key_value_store.h"
 #include "theme_controller.h"
 #include "ui_setup.h"
@@ -234,5 +236,5 @@ private slots:
 #endif
 };
 
-QTEST_MAIN(TestUiComponents)
+TOLLVANE_TEST_MAIN(TestUiComponents)
 #include "tst_ui_components.moc"

@@ -1,3 +1,5 @@
+#include <test_main.h>
+
 #include "formatters.h"
 #include "key_value_store.h"
 #include "layout.h"
@@ -318,5 +320,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUiRules)
+TOLLVANE_TEST_GUILESS_MAIN(TestUiRules)
 #include "tst_ui_rules.moc"

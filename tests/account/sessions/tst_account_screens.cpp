@@ -5,6 +5,8 @@
 // the new workspace and the session follows) and a workspace outside the memberships is refused;
 // the two-step status and the billing plan by workspace.
 
+#include <test_main.h>
+
 #include <sandbox_fixture.h>
 
 #include <account_screens.h>
@@ -255,5 +257,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccountScreens)
+TOLLVANE_TEST_MAIN(TestAccountScreens)
 #include "tst_account_screens.moc"

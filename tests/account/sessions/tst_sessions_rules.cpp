@@ -2,6 +2,8 @@
 // what each revocation asks and where it ends, the two-step headline, and the billing plan, note
 // and console page by role.
 
+#include <test_main.h>
+
 #include <sessions_rules.h>
 
 #include <QTest>
@@ -203,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestSessionsRules)
+TOLLVANE_TEST_APPLESS_MAIN(TestSessionsRules)
 #include "tst_sessions_rules.moc"

@@ -3,6 +3,8 @@
 // revoking a device after its confirmation, a read-only role that sends nothing, the refresh that
 // keeps an unsaved edit, and the hub following the root.
 
+#include <test_main.h>
+
 #include <sandbox_fixture.h>
 
 #include <app_context.h>
@@ -320,5 +322,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsController)
+TOLLVANE_TEST_MAIN(TestSettingsController)
 #include "tst_settings_controller.moc"

@@ -3,6 +3,8 @@
 // saving sends; when a device list may reload the fields and when an unsaved edit is kept; the
 // local-authentication rows by capability; where the help links lead.
 
+#include <test_main.h>
+
 #include <you_rules.h>
 
 #include <navigation_routes.h>
@@ -298,7 +300,8 @@ private slots:
         QCOMPARE(deviceTitle(unnamed), QStringLiteral("ios"));
         QCOMPARE(deviceSubtitle(unnamed), QStringLiteral("ios · v1.1.1 · Critical off"));
         QCOMPARE(revokeDeviceConfirmation(unnamed),
-                 (Confirmation{"Revoke push device?", "Stop sending pages to ios?", "Revoke", true}));
+                 (account::you::Confirmation{"Revoke push device?", "Stop sending pages to ios?", "Revoke",
+                                             true}));
     }
 
     void biometricRowsByCapability_data() {
@@ -356,5 +359,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestYouRules)
+TOLLVANE_TEST_APPLESS_MAIN(TestYouRules)
 #include "tst_you_rules.moc"

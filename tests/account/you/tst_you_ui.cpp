@@ -6,6 +6,8 @@
 // You stack holds, as the shell's stack would. With TOLLVANE_SCREENSHOT_DIR set, the screens are
 // also saved in both palettes and at a compact width.
 
+#include <test_main.h>
+
 #include <quick_driver.h>
 #include <sandbox_fixture.h>
 
@@ -392,5 +394,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestYouUi)
+TOLLVANE_TEST_MAIN(TestYouUi)
 #include "tst_you_ui.moc"

@@ -2,6 +2,8 @@
 // the sent body, the refresh, the new incident held afterwards, a failure keeping every field, a
 // read-only role sending nothing, and an answer that arrives after a change of workspace.
 
+#include <test_main.h>
+
 #include <sandbox_fixture.h>
 
 #include <app_context.h>
@@ -17,24 +19,9 @@
 using namespace tollvane;
 using core::AppContext;
 using incidents::declare::DeclareController;
+using sandbox_fixture::bodyOf;
+using sandbox_fixture::indexOfRequest;
 using sandbox_fixture::SandboxFixture;
-
-namespace {
-
-int indexOf(const QJsonArray& log, const QString& method, const QString& path, int from = 0) {
-    for (int i = from; i < log.size(); ++i) {
-        const QJsonObject entry = log.at(i).toObject();
-        if (entry.value("method").toString() == method && entry.value("path").toString() == path)
-            return i;
-    }
-    return -1;
-}
-
-QJsonObject bodyOf(const QJsonValue& entry) {
-    return QJsonDocument::fromJson(entry.toObject().value("body").toString().toUtf8()).object();
-}
-
-} // namespace
 
 class TestDeclareController : public QObject {
     Q_OBJECT
@@ -111,9 +98,9 @@ private slots:
         QVERIFY(key.startsWith(QLatin1String("declared:inc_")));
 
         const QJsonArray log = m_sandbox->requestLog();
-        const int post = indexOf(log, "POST", "/v1/declared-incidents");
+        const int post = indexOfRequest(log, "POST", "/v1/declared-incidents");
         QVERIFY(post >= 0);
-        QCOMPARE(indexOf(log, "POST", "/v1/declared-incidents", post + 1), -1);
+        QCOMPARE(indexOfRequest(log, "POST", "/v1/declared-incidents", post + 1), -1);
         QCOMPARE(bodyOf(log.at(post)), (QJsonObject{{"title", "Checkout latency over SLO"},
                                                     {"severity", "P1"},
                                                     {"environment", "production"},
@@ -121,7 +108,7 @@ private slots:
                                                     {"incidentType", "infrastructure"},
                                                     {"incidentMode", "standard"}}));
         // The feed was refreshed after the answer and now lists the new incident, which is held.
-        QVERIFY(indexOf(log, "GET", "/v1/mobile/home", post) > post);
+        QVERIFY(indexOfRequest(log, "GET", "/v1/mobile/home", post) > post);
         QVERIFY(m_root->feed()->findByKey(key).has_value());
         QTRY_COMPARE_WITH_TIMEOUT(m_root->selection()->selectedKey(), key, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(m_root->selection()->hasDetail(), 10000);
@@ -168,7 +155,7 @@ private slots:
         m_ctrl->submit();
         QVERIFY(!m_ctrl->busy());
         QTest::qWait(200);
-        QCOMPARE(indexOf(m_sandbox->requestLog(), "POST", "/v1/declared-incidents"), -1);
+        QCOMPARE(indexOfRequest(m_sandbox->requestLog(), "POST", "/v1/declared-incidents"), -1);
     }
 
     void unknownChoicesAreRefused() {
@@ -200,5 +187,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDeclareController)
+TOLLVANE_TEST_MAIN(TestDeclareController)
 #include "tst_declare_controller.moc"

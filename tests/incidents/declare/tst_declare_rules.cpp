@@ -1,5 +1,7 @@
 // The declare form's rules by situation: when it may be sent, and the body it sends.
 
+#include <test_main.h>
+
 #include <declare_rules.h>
 
 #include <QJsonDocument>
@@ -112,5 +114,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDeclareRules)
+TOLLVANE_TEST_GUILESS_MAIN(TestDeclareRules)
 #include "tst_declare_rules.moc"

@@ -4,6 +4,8 @@
 // and a read-only role that can neither open nor send it.
 // With TOLLVANE_SCREENSHOT_DIR set, each step is saved as a PNG there (TOLLVANE_SCHEME picks the palette).
 
+#include <test_main.h>
+
 #include "shell_window.h"
 
 using namespace tollvane;
@@ -140,5 +142,5 @@ private:
     core::AppContext* m_root() const { return m_shell.root; }
 };
 
-QTEST_MAIN(TestDeclareUi)
+TOLLVANE_TEST_MAIN(TestDeclareUi)
 #include "tst_declare_ui.moc"

@@ -4,6 +4,8 @@
 // at a time, signals that follow only what changed, and nothing to act on after a workspace switch
 // or once the incident left the feed.
 
+#include <test_main.h>
+
 #include <sandbox_fixture.h>
 
 #include <app_context.h>
@@ -24,34 +26,14 @@
 using namespace tollvane;
 using core::AppContext;
 using incidents::IncidentDetailController;
+using sandbox_fixture::bodyOf;
+using sandbox_fixture::indexOfRequest;
+using sandbox_fixture::requestsTo;
 using sandbox_fixture::SandboxFixture;
 
 namespace {
 
 // The logged requests whose path matches, in order.
-QList<QJsonObject> requestsTo(const QJsonArray& log, const QString& method, const QString& path) {
-    QList<QJsonObject> out;
-    for (const auto& value : log) {
-        const QJsonObject entry = value.toObject();
-        if (entry.value("method").toString() == method && entry.value("path").toString() == path)
-            out.append(entry);
-    }
-    return out;
-}
-
-int indexOf(const QJsonArray& log, const QString& method, const QString& path, int from = 0) {
-    for (int i = from; i < log.size(); ++i) {
-        const QJsonObject entry = log.at(i).toObject();
-        if (entry.value("method").toString() == method && entry.value("path").toString() == path)
-            return i;
-    }
-    return -1;
-}
-
-QJsonObject bodyOf(const QJsonObject& entry) {
-    return QJsonDocument::fromJson(entry.value("body").toString().toUtf8()).object();
-}
-
 QList<QJsonObject> writes(const QJsonArray& log) {
     QList<QJsonObject> out;
     for (const auto& value : log)
@@ -199,12 +181,12 @@ private slots:
         QCOMPARE(m_ctrl->noteText(), QString());
 
         const QJsonArray log = m_sandbox->requestLog();
-        const int ack = indexOf(log, "POST", "/v1/mobile/incidents/alert/al_1042/acknowledge");
+        const int ack = indexOfRequest(log, "POST", "/v1/mobile/incidents/alert/al_1042/acknowledge");
         QVERIFY(ack >= 0);
         QCOMPARE(bodyOf(log.at(ack).toObject()), (QJsonObject{{"note", "Rolling back the deploy"}}));
         // The refresh, then the detail fetched again after the answer.
-        QVERIFY(indexOf(log, "GET", "/v1/mobile/home", ack) > ack);
-        QVERIFY(indexOf(log, "GET", "/v1/mobile/incidents/alert/al_1042", ack) > ack);
+        QVERIFY(indexOfRequest(log, "GET", "/v1/mobile/home", ack) > ack);
+        QVERIFY(indexOfRequest(log, "GET", "/v1/mobile/incidents/alert/al_1042", ack) > ack);
         QCOMPARE(m_ctrl->detail()->incident.status, QStringLiteral("acknowledged"));
         QVERIFY(!m_ctrl->can().value("acknowledge").toBool());
     }
@@ -658,5 +640,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDetailController)
+TOLLVANE_TEST_MAIN(TestDetailController)
 #include "tst_detail_controller.moc"

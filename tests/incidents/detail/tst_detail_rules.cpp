@@ -2,6 +2,8 @@
 // context query and the recent-changes merge, the texts built from records, and the list model
 // that changes only what changed.
 
+#include <test_main.h>
+
 #include <detail_list_model.h>
 #include <detail_rules.h>
 
@@ -403,5 +405,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDetailRules)
+TOLLVANE_TEST_GUILESS_MAIN(TestDetailRules)
 #include "tst_detail_rules.moc"

@@ -3,6 +3,8 @@
 // without a held detail, the incident a deep link waits for, and an incident that left the feed.
 // With TOLLVANE_SCREENSHOT_DIR set, both palettes are saved as PNGs.
 
+#include <test_main.h>
+
 #include <quick_driver.h>
 #include <sandbox_fixture.h>
 #include <ui_test_fixture.h>
@@ -245,5 +247,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDetailUi)
+TOLLVANE_TEST_MAIN(TestDetailUi)
 #include "tst_detail_ui.moc"

@@ -2,6 +2,8 @@
 // it follows the feed, its actions select before they navigate, the read-only role cannot
 // declare, and the pull-to-refresh flag ends on failure too.
 
+#include <test_main.h>
+
 #include <sandbox_fixture.h>
 
 #include <app_context.h>
@@ -221,5 +223,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHomeRoot)
+TOLLVANE_TEST_MAIN(TestHomeRoot)
 #include "tst_home_root.moc"

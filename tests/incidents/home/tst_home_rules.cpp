@@ -1,6 +1,8 @@
 // The home dashboard's derived values as a table of situations, the attention rows' keyed updates,
 // and a controller without a root.
 
+#include <test_main.h>
+
 #include <home_attention_model.h>
 #include <home_controller.h>
 #include <home_rules.h>
@@ -306,5 +308,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHomeRules)
+TOLLVANE_TEST_MAIN(TestHomeRules)
 #include "tst_home_rules.moc"

@@ -1,6 +1,8 @@
 // The home screen's real QML offscreen, signed in to the in-process sandbox and driven by
 // automation id. With TOLLVANE_SCREENSHOT_DIR set, both palettes are saved there at two sizes.
 
+#include <test_main.h>
+
 #include <quick_driver.h>
 #include <sandbox_fixture.h>
 #include <ui_test_fixture.h>
@@ -186,5 +188,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHomeUi)
+TOLLVANE_TEST_MAIN(TestHomeUi)
 #include "tst_home_ui.moc"

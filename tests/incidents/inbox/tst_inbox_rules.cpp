@@ -1,5 +1,7 @@
 // The inbox's rules without a screen: visible rows, bulk eligibility and texts, split layout.
 
+#include <test_main.h>
+
 #include <inbox_rules.h>
 
 #include <QtTest>
@@ -123,5 +125,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInboxRules)
+TOLLVANE_TEST_GUILESS_MAIN(TestInboxRules)
 #include "tst_inbox_rules.moc"

@@ -3,6 +3,8 @@
 // role, and a refresh that keeps the list's rows in place.
 // With TOLLVANE_SCREENSHOT_DIR set, each step is also saved as a PNG there.
 
+#include <test_main.h>
+
 #include <quick_driver.h>
 #include <sandbox_fixture.h>
 #include <ui_test_fixture.h>
@@ -396,5 +398,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInboxUi)
+TOLLVANE_TEST_MAIN(TestInboxUi)
 #include "tst_inbox_ui.moc"

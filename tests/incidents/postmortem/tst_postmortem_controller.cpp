@@ -4,6 +4,8 @@
 // (a new draft asks first and the editors follow it; unsaved edits stay with their incident), late
 // answers for an incident no longer held, a failed load, and a read-only role that sends nothing.
 
+#include <test_main.h>
+
 #include <sandbox_fixture.h>
 
 #include <app_context.h>
@@ -22,19 +24,11 @@ using namespace tollvane;
 using core::AppContext;
 using incidents::postmortem::PostmortemController;
 using incidents::postmortem::RunbookController;
+using sandbox_fixture::bodyOf;
+using sandbox_fixture::requestsTo;
 using sandbox_fixture::SandboxFixture;
 
 namespace {
-
-QList<QJsonObject> requestsTo(const QJsonArray& log, const QString& method, const QString& path) {
-    QList<QJsonObject> out;
-    for (const auto& value : log) {
-        const QJsonObject entry = value.toObject();
-        if (entry.value("method").toString() == method && entry.value("path").toString() == path)
-            out.append(entry);
-    }
-    return out;
-}
 
 int writes(const QJsonArray& log) {
     int n = 0;
@@ -42,10 +36,6 @@ int writes(const QJsonArray& log) {
         if (value.toObject().value("method").toString() != QLatin1String("GET"))
             ++n;
     return n;
-}
-
-QJsonObject bodyOf(const QJsonObject& entry) {
-    return QJsonDocument::fromJson(entry.value("body").toString().toUtf8()).object();
 }
 
 const QString kDraftPath = QStringLiteral("/v1/ai/postmortems/incident/inc_3008");
@@ -390,5 +380,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPostmortemController)
+TOLLVANE_TEST_MAIN(TestPostmortemController)
 #include "tst_postmortem_controller.moc"

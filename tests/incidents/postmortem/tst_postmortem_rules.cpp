@@ -1,6 +1,8 @@
 // The runbook's progress text and bar, and the postmortem's stage rules, edits and share text, by
 // situation.
 
+#include <test_main.h>
+
 #include <postmortem_rules.h>
 #include <runbook_rules.h>
 
@@ -223,5 +225,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPostmortemRules)
+TOLLVANE_TEST_GUILESS_MAIN(TestPostmortemRules)
 #include "tst_postmortem_rules.moc"

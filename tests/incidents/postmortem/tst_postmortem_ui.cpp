@@ -3,6 +3,8 @@
 // new draft replaces edits, the question before publishing, the published postmortem, and Esc.
 // With TOLLVANE_SCREENSHOT_DIR set, each step is saved as a PNG there (TOLLVANE_SCHEME picks the palette).
 
+#include <test_main.h>
+
 #include "../declare/shell_window.h"
 
 using namespace tollvane;
@@ -131,5 +133,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPostmortemUi)
+TOLLVANE_TEST_MAIN(TestPostmortemUi)
 #include "tst_postmortem_ui.moc"

@@ -3,6 +3,8 @@
 // stay with the operator, a read-only role approves and decides nothing, an empty prompt is sent
 // empty, an answer never shows or acts on another incident, and the queue's decisions.
 
+#include <test_main.h>
+
 #include <sandbox_fixture.h>
 
 #include <ai_assist_controller.h>
@@ -21,19 +23,11 @@ using namespace tollvane;
 using core::AppContext;
 using incidents::triage::AiApprovalQueueController;
 using incidents::triage::AiAssistController;
+using sandbox_fixture::bodyOf;
+using sandbox_fixture::requestsTo;
 using sandbox_fixture::SandboxFixture;
 
 namespace {
-
-QList<QJsonObject> requestsTo(const QJsonArray& log, const QString& method, const QString& path) {
-    QList<QJsonObject> out;
-    for (const auto& value : log) {
-        const QJsonObject entry = value.toObject();
-        if (entry.value("method").toString() == method && entry.value("path").toString() == path)
-            out.append(entry);
-    }
-    return out;
-}
 
 int writesOtherThan(const QJsonArray& log, const QString& allowedPath) {
     int n = 0;
@@ -44,10 +38,6 @@ int writesOtherThan(const QJsonArray& log, const QString& allowedPath) {
             ++n;
     }
     return n;
-}
-
-QJsonObject bodyOf(const QJsonObject& entry) {
-    return QJsonDocument::fromJson(entry.value("body").toString().toUtf8()).object();
 }
 
 const QString kInvestigate = QStringLiteral("/v1/mobile/ai/investigate");
@@ -302,5 +292,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTriageController)
+TOLLVANE_TEST_MAIN(TestTriageController)
 #include "tst_triage_controller.moc"

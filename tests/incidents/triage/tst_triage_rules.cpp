@@ -1,5 +1,7 @@
 // The AI triage rules by situation: what approving does, the queued action's summary, the picker.
 
+#include <test_main.h>
+
 #include <triage_rules.h>
 
 #include <QJsonDocument>
@@ -96,5 +98,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTriageRules)
+TOLLVANE_TEST_GUILESS_MAIN(TestTriageRules)
 #include "tst_triage_rules.moc"

@@ -4,6 +4,8 @@
 // the approval queue with its questions.
 // With TOLLVANE_SCREENSHOT_DIR set, each step is saved as a PNG there (TOLLVANE_SCHEME picks the palette).
 
+#include <test_main.h>
+
 #include "../declare/shell_window.h"
 
 using namespace tollvane;
@@ -126,5 +128,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTriageUi)
+TOLLVANE_TEST_MAIN(TestTriageUi)
 #include "tst_triage_ui.moc"

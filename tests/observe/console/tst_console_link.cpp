@@ -1,5 +1,7 @@
 // Where the console link screen sends the user, and its on-call summary.
 
+#include <test_main.h>
+
 #include <console_link_controller.h>
 #include <link_trust.h>
 
@@ -87,5 +89,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConsoleLink)
+TOLLVANE_TEST_GUILESS_MAIN(TestConsoleLink)
 #include "tst_console_link.moc"

@@ -2,6 +2,8 @@
 // first load, a slow older answer after a newer one, following the selected incident's
 // environment, a failed environment list, and the explorer's filter over a loaded answer.
 
+#include <test_main.h>
+
 #include <sandbox_fixture.h>
 
 #include <app_context.h>
@@ -165,5 +167,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMetricsController)
+TOLLVANE_TEST_MAIN(TestMetricsController)
 #include "tst_metrics_controller.moc"

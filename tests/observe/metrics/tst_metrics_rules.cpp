@@ -1,6 +1,8 @@
 // The metrics screen's rules as tables of situations: the first window, the sparkline bar rule,
 // the explorer filter and texts.
 
+#include <test_main.h>
+
 #include <metrics_rules.h>
 
 #include <QJsonDocument>
@@ -114,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMetricsRules)
+TOLLVANE_TEST_GUILESS_MAIN(TestMetricsRules)
 #include "tst_metrics_rules.moc"

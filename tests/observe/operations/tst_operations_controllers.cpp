@@ -4,6 +4,9 @@
 // and keeps what was shown, a retry clears it, and a change of workspace clears the rows at once and
 // loads the other workspace's.
 
+#include <test_main.h>
+
+#include <row_columns.h>
 #include <sandbox_fixture.h>
 
 #include <app_context.h>
@@ -23,36 +26,18 @@
 
 using namespace tollvane;
 using core::AppContext;
+using row_columns::column;
+using sandbox_fixture::bodyOf;
+using sandbox_fixture::requestsTo;
 using sandbox_fixture::SandboxFixture;
 
 namespace {
-
-QList<QJsonObject> requestsTo(const QJsonArray& log, const QString& method, const QString& path) {
-    QList<QJsonObject> out;
-    for (const auto& value : log) {
-        const QJsonObject entry = value.toObject();
-        if (entry.value("method").toString() == method && entry.value("path").toString() == path)
-            out.append(entry);
-    }
-    return out;
-}
 
 QList<QJsonObject> writes(const QJsonArray& log) {
     QList<QJsonObject> out;
     for (const auto& value : log)
         if (value.toObject().value("method").toString() != QLatin1String("GET"))
             out.append(value.toObject());
-    return out;
-}
-
-QJsonObject bodyOf(const QJsonObject& entry) {
-    return QJsonDocument::fromJson(entry.value("body").toString().toUtf8()).object();
-}
-
-QStringList keys(ui::RowListModel* model) {
-    QStringList out;
-    for (int i = 0; i < model->count(); ++i)
-        out.append(model->row(i).value("key").toString());
     return out;
 }
 
@@ -115,7 +100,7 @@ private slots:
     void followUpAddLeavesABlankOwnerOutAndReloads() {
         signIn();
         auto ctrl = open<operations::FollowUpsController>();
-        QVERIFY(keys(ctrl->items()).contains("fu_1"));
+        QVERIFY(column(ctrl->items(), "key").contains("fu_1"));
         QVERIFY(ctrl->overdueCount() >= 1);
         QVERIFY(ctrl->overdueTitle().contains("overdue SLA follow-up"));
         const int before = ctrl->items()->count();
@@ -167,7 +152,7 @@ private slots:
     void maintenanceCreateSendsTheDefaultReasonAndUtcEnd() {
         signIn();
         auto ctrl = open<operations::MaintenanceWindowsController>();
-        QVERIFY(keys(ctrl->windows()).contains("mw_1"));
+        QVERIFY(column(ctrl->windows(), "key").contains("mw_1"));
         // The service checks the end against its own clock: a whole minute of now.
         QDateTime now = QDateTime::currentDateTimeUtc();
         now.setTime(QTime(now.time().hour(), now.time().minute()));
@@ -203,13 +188,13 @@ private slots:
         ctrl->endWindow(QStringLiteral("mw_3"));
         waitIdle(ctrl.get());
         QCOMPARE(ctrl->actionError(), QStringLiteral("Injected fault (HTTP 500)"));
-        QVERIFY(keys(ctrl->windows()).contains("mw_3"));
+        QVERIFY(column(ctrl->windows(), "key").contains("mw_3"));
 
         clearLog();
         ctrl->endWindow(QStringLiteral("mw_1"));
         waitIdle(ctrl.get());
         QCOMPARE(ctrl->actionError(), QString());
-        QVERIFY(!keys(ctrl->windows()).contains("mw_1"));
+        QVERIFY(!column(ctrl->windows(), "key").contains("mw_1"));
         const QJsonArray log = m_sandbox->requestLog();
         QCOMPARE(requestsTo(log, "DELETE", "/v1/infrastructure/maintenance-windows/mw_1").size(), 1);
         QCOMPARE(requestsTo(log, "GET", "/v1/infrastructure/maintenance-windows").size(), 0);
@@ -253,7 +238,7 @@ private slots:
         signIn();
         auto ctrl = open<operations::WorkflowsController>();
         QVERIFY(ctrl->workflowCount() >= 2);
-        QVERIFY(keys(ctrl->executions()).contains("jr_2"));
+        QVERIFY(column(ctrl->executions(), "key").contains("jr_2"));
         QVERIFY(ctrl->executions()->rowByKey("jr_2").value("awaiting").toBool());
 
         QSignalSpy loaded(ctrl.get(), &operations::OperationsScreen::loaded);
@@ -289,12 +274,12 @@ private slots:
     void workflowsOnlyExecutionsFailingIsSilent() {
         signIn();
         auto ctrl = open<operations::WorkflowsController>();
-        const QStringList executions = keys(ctrl->executions());
+        const QStringList executions = column(ctrl->executions(), "key");
         QVERIFY(!executions.isEmpty());
         addFault({{"path", "/v1/automation-jobs/runs"}, {"method", "GET"}, {"status", 500}});
         awaitTask(ctrl->load());
         QCOMPARE(ctrl->loadError(), QString());
-        QCOMPARE(keys(ctrl->executions()), executions);
+        QCOMPARE(column(ctrl->executions(), "key"), executions);
     }
 
     // --- Service catalog and carbon --------------------------------------------------------------
@@ -324,12 +309,12 @@ private slots:
     void carbonWakeAndItsFailure() {
         signIn();
         auto ctrl = open<operations::CarbonController>();
-        QVERIFY(keys(ctrl->schedules()).contains("sl_batch"));
+        QVERIFY(column(ctrl->schedules(), "key").contains("sl_batch"));
         addFault({{"path", "/v1/carbon/sleep-schedules/sl_batch/wake"}, {"status", 503}, {"times", 1}});
         ctrl->wake(QStringLiteral("sl_batch"));
         waitIdle(ctrl.get());
         QCOMPARE(ctrl->actionError(), QStringLiteral("Injected fault (HTTP 503)"));
-        QVERIFY(keys(ctrl->schedules()).contains("sl_batch"));
+        QVERIFY(column(ctrl->schedules(), "key").contains("sl_batch"));
 
         QSignalSpy loaded(ctrl.get(), &operations::OperationsScreen::loaded);
         ctrl->wake(QStringLiteral("sl_batch"));
@@ -395,33 +380,33 @@ private slots:
         QVERIFY(ctrl->requests()->count() > 0);
 
         // A later failure keeps what was shown.
-        const QStringList shown = keys(ctrl->requests());
+        const QStringList shown = column(ctrl->requests(), "key");
         addFault({{"path", "/v1/change-requests"}, {"method", "GET"}, {"status", 502}, {"times", 1}});
         awaitTask(ctrl->load());
         QCOMPARE(ctrl->loadError(), QStringLiteral("Injected fault (HTTP 502)"));
-        QCOMPARE(keys(ctrl->requests()), shown);
+        QCOMPARE(column(ctrl->requests(), "key"), shown);
     }
 
     void workspaceChangeClearsAndLoadsTheOtherWorkspace() {
         signIn();
         auto ctrl = open<operations::MaintenanceWindowsController>();
-        QVERIFY(keys(ctrl->windows()).contains("mw_1"));
+        QVERIFY(column(ctrl->windows(), "key").contains("mw_1"));
         // A slow answer of the first workspace must not land after the switch.
         addFault({{"path", "/v1/infrastructure/maintenance-windows"}, {"delayMs", 600}, {"times", 1}});
         ctrl->reload();
         QSignalSpy loaded(ctrl.get(), &operations::OperationsScreen::loaded);
         m_root->setSelectedOrgId(QStringLiteral("org_acme_staging"));
-        QVERIFY(!keys(ctrl->windows()).contains("mw_1"));
+        QVERIFY(!column(ctrl->windows(), "key").contains("mw_1"));
         QVERIFY(ctrl->loading());
         QVERIFY(loaded.wait(10000));
         QTest::qWait(800);
         QCOMPARE(loaded.size(), 1);
-        QVERIFY(!keys(ctrl->windows()).contains("mw_1"));
+        QVERIFY(!column(ctrl->windows(), "key").contains("mw_1"));
         const auto gets =
             requestsTo(m_sandbox->requestLog(), "GET", "/v1/infrastructure/maintenance-windows");
         QVERIFY(!gets.isEmpty());
     }
 };
 
-QTEST_MAIN(TestOperationsControllers)
+TOLLVANE_TEST_MAIN(TestOperationsControllers)
 #include "tst_operations_controllers.moc"

@@ -2,6 +2,8 @@
 // maintenance-window times (offsets included), the gathering of services, the approval states and
 // the texts of rows that are easy to get subtly wrong.
 
+#include <test_main.h>
+
 #include <operations_rules.h>
 
 #include <QJsonArray>
@@ -347,5 +349,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOperationsRules)
+TOLLVANE_TEST_GUILESS_MAIN(TestOperationsRules)
 #include "tst_operations_rules.moc"

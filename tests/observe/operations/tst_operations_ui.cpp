@@ -3,6 +3,8 @@
 // first and acts only on the confirming button, and a failed load shows the banner with "Retry".
 // With TOLLVANE_SCREENSHOT_DIR set, each screen is also saved as a PNG there.
 
+#include <test_main.h>
+
 #include <quick_driver.h>
 #include <sandbox_fixture.h>
 #include <ui_test_fixture.h>
@@ -184,5 +186,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOperationsUi)
+TOLLVANE_TEST_MAIN(TestOperationsUi)
 #include "tst_operations_ui.moc"

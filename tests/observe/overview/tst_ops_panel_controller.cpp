@@ -2,6 +2,8 @@
 // what it lists, approving, rejecting and waking (and their failures), a list whose reload fails,
 // and a read-only role.
 
+#include <test_main.h>
+
 #include <sandbox_fixture.h>
 
 #include <app_context.h>
@@ -16,6 +18,7 @@
 using namespace tollvane;
 using core::AppContext;
 using observe::overview::OpsActionPanelController;
+using sandbox_fixture::requestsTo;
 using sandbox_fixture::SandboxFixture;
 
 namespace {
@@ -24,16 +27,6 @@ QStringList keys(const ui::RowListModel* model) {
     for (const auto& row : model->rows())
         out.append(row.value(0).toString());
     return out;
-}
-
-int requestsTo(const QJsonArray& log, const QString& method, const QString& path) {
-    int count = 0;
-    for (const auto& value : log) {
-        const QJsonObject entry = value.toObject();
-        if (entry.value("method").toString() == method && entry.value("path").toString() == path)
-            ++count;
-    }
-    return count;
 }
 } // namespace
 
@@ -152,10 +145,12 @@ private slots:
         QVERIFY(panel->shown());
         const ui::RowListModel* rows = wake ? panel->schedules() : panel->actions();
         QCOMPARE(keys(rows).contains(id), rowStays);
-        QCOMPARE(requestsTo(m_sandbox->requestLog(), QStringLiteral("POST"), path), 1);
-        QCOMPARE(requestsTo(m_sandbox->requestLog(), QStringLiteral("POST"),
-                            QStringLiteral("/v1/ai/approve-actions/apr_501/reject")),
-                 action == QLatin1String("reject") ? 1 : 0);
+        const QJsonArray log = m_sandbox->requestLog();
+        QCOMPARE(requestsTo(log, QStringLiteral("POST"), path).size(), qsizetype(1));
+        QCOMPARE(
+            requestsTo(log, QStringLiteral("POST"), QStringLiteral("/v1/ai/approve-actions/apr_501/reject"))
+                .size(),
+            qsizetype(action == QLatin1String("reject") ? 1 : 0));
     }
 
     void aFailedListOnReloadKeepsItsRows() {
@@ -193,5 +188,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOpsPanelController)
+TOLLVANE_TEST_GUILESS_MAIN(TestOpsPanelController)
 #include "tst_ops_panel_controller.moc"

@@ -1,5 +1,7 @@
 // The overview's feature icons, the snapshot's scope line and the operations panel's rows.
 
+#include <test_main.h>
+
 #include <overview_rules.h>
 
 #include <QFile>
@@ -102,5 +104,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOverviewRules)
+TOLLVANE_TEST_GUILESS_MAIN(TestOverviewRules)
 #include "tst_overview_rules.moc"

@@ -1,6 +1,8 @@
 // The availability screens' rules as tables of situations: timing phases, the availability badge,
 // status counts and filters, status page rows, probe and cascade filters.
 
+#include <test_main.h>
+
 #include <status_rules.h>
 
 #include <QTest>
@@ -120,5 +122,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStatusRules)
+TOLLVANE_TEST_GUILESS_MAIN(TestStatusRules)
 #include "tst_status_rules.moc"

@@ -4,6 +4,8 @@
 // cascades. Only the Observe modules are loaded. With TOLLVANE_SCREENSHOT_DIR set, each screen is
 // saved wide and compact in the palette TOLLVANE_SCHEME names.
 
+#include <test_main.h>
+
 #include <quick_driver.h>
 #include <sandbox_fixture.h>
 
@@ -257,5 +259,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestObserveScreensUi)
+TOLLVANE_TEST_MAIN(TestObserveScreensUi)
 #include "tst_observe_screens_ui.moc"

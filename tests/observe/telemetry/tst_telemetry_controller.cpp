@@ -3,6 +3,8 @@
 // not replace a newer one, a failed environment list that must not fall back to a default
 // environment, and the scope of an incident's panels.
 
+#include <test_main.h>
+
 #include <sandbox_fixture.h>
 
 #include <app_context.h>
@@ -224,5 +226,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTelemetryController)
+TOLLVANE_TEST_MAIN(TestTelemetryController)
 #include "tst_telemetry_controller.moc"

@@ -1,6 +1,8 @@
 // The previews' rules as tables of situations: message previews, level and span filters, the span
 // bars, and how the kept items' model follows a new filter or a new answer.
 
+#include <test_main.h>
+
 #include <telemetry_items_model.h>
 #include <telemetry_rules.h>
 
@@ -192,5 +194,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTelemetryRules)
+TOLLVANE_TEST_GUILESS_MAIN(TestTelemetryRules)
 #include "tst_telemetry_rules.moc"

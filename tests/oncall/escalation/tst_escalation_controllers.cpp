@@ -2,6 +2,9 @@
 // which failures are reported, the workspace switch, contact methods, the personal steps as a draft
 // that a reload does not wipe, and the save.
 
+#include <test_main.h>
+
+#include <row_columns.h>
 #include <sandbox_fixture.h>
 
 #include <app_context.h>
@@ -18,26 +21,11 @@ using namespace tollvane;
 using core::AppContext;
 using oncall::EscalationController;
 using oncall::PagingRulesController;
+using row_columns::column;
+using sandbox_fixture::requestsTo;
 using sandbox_fixture::SandboxFixture;
 
 namespace {
-
-QList<QJsonObject> requestsTo(const QJsonArray& log, const QString& method, const QString& path) {
-    QList<QJsonObject> out;
-    for (const auto& value : log) {
-        const QJsonObject entry = value.toObject();
-        if (entry.value("method").toString() == method && entry.value("path").toString() == path)
-            out.append(entry);
-    }
-    return out;
-}
-
-QStringList column(ui::RowListModel* model, const char* role) {
-    QStringList out;
-    for (int i = 0; i < model->count(); ++i)
-        out.append(model->row(i).value(QString::fromLatin1(role)).toString());
-    return out;
-}
 
 QStringList ruleIds(const QList<client::NotificationRule>& rules) {
     QStringList out;
@@ -244,5 +232,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEscalationControllers)
+TOLLVANE_TEST_GUILESS_MAIN(TestEscalationControllers)
 #include "tst_escalation_controllers.moc"

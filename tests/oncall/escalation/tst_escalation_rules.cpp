@@ -1,5 +1,7 @@
 // The texts of the escalation screen and the ordering of personal paging steps, as tables.
 
+#include <test_main.h>
+
 #include <escalation_rules.h>
 
 #include <QTest>
@@ -185,5 +187,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEscalationRules)
+TOLLVANE_TEST_GUILESS_MAIN(TestEscalationRules)
 #include "tst_escalation_rules.moc"

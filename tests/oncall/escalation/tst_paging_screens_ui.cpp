@@ -3,6 +3,8 @@
 // policies shown, a paging step added and saved, the checklist's rows and its shortcut.
 // With TOLLVANE_SCREENSHOT_DIR set, each screen is also saved as a PNG there.
 
+#include <test_main.h>
+
 #include <quick_driver.h>
 #include <sandbox_fixture.h>
 #include <ui_test_fixture.h>
@@ -165,5 +167,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPagingScreensUi)
+TOLLVANE_TEST_MAIN(TestPagingScreensUi)
 #include "tst_paging_screens_ui.moc"

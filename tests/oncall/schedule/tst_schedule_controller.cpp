@@ -3,6 +3,9 @@
 // schedule, the temporary override, removing an override, approving a swap, the coverage lists after
 // a workspace switch, and a read-only role that can change nothing.
 
+#include <test_main.h>
+
+#include <row_columns.h>
 #include <sandbox_fixture.h>
 
 #include <app_context.h>
@@ -18,19 +21,12 @@
 using namespace tollvane;
 using core::AppContext;
 using oncall::OnCallScheduleController;
+using row_columns::column;
+using sandbox_fixture::bodyOf;
+using sandbox_fixture::requestsTo;
 using sandbox_fixture::SandboxFixture;
 
 namespace {
-
-QList<QJsonObject> requestsTo(const QJsonArray& log, const QString& method, const QString& path) {
-    QList<QJsonObject> out;
-    for (const auto& value : log) {
-        const QJsonObject entry = value.toObject();
-        if (entry.value("method").toString() == method && entry.value("path").toString() == path)
-            out.append(entry);
-    }
-    return out;
-}
 
 QList<QJsonObject> writes(const QJsonArray& log) {
     QList<QJsonObject> out;
@@ -40,22 +36,11 @@ QList<QJsonObject> writes(const QJsonArray& log) {
     return out;
 }
 
-QJsonObject bodyOf(const QJsonObject& entry) {
-    return QJsonDocument::fromJson(entry.value("body").toString().toUtf8()).object();
-}
-
 QStringList slotNames(const QList<client::ScheduleSlot>& slotRows) {
     QStringList names;
     for (const auto& slot : slotRows)
         names.append(slot.name);
     return names;
-}
-
-QStringList column(ui::RowListModel* model, const char* role) {
-    QStringList out;
-    for (int i = 0; i < model->count(); ++i)
-        out.append(model->row(i).value(QString::fromLatin1(role)).toString());
-    return out;
 }
 
 // The controller's clock stands still at the start of the hour the test runs in; the sandbox judges
@@ -447,5 +432,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestScheduleController)
+TOLLVANE_TEST_GUILESS_MAIN(TestScheduleController)
 #include "tst_schedule_controller.moc"

@@ -1,6 +1,8 @@
 // The schedule editor's rules as tables of situations: coverage, time texts, day chips, the new
 // shift, the schedule sent on save, the temporary override and the coverage list texts.
 
+#include <test_main.h>
+
 #include <schedule_rules.h>
 
 #include <QDateTime>
@@ -305,5 +307,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestScheduleRules)
+TOLLVANE_TEST_GUILESS_MAIN(TestScheduleRules)
 #include "tst_schedule_rules.moc"

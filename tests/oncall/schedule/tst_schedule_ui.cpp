@@ -3,6 +3,8 @@
 // role sees no editing control.
 // With TOLLVANE_SCREENSHOT_DIR set, each step is also saved as a PNG there.
 
+#include <test_main.h>
+
 #include <quick_driver.h>
 #include <sandbox_fixture.h>
 #include <ui_test_fixture.h>
@@ -182,5 +184,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestScheduleUi)
+TOLLVANE_TEST_MAIN(TestScheduleUi)
 #include "tst_schedule_ui.moc"

@@ -1,5 +1,7 @@
 // The setup checklist's items as a table of situations.
 
+#include <test_main.h>
+
 #include <setup_rules.h>
 
 #include <QTest>
@@ -112,5 +114,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSetupRules)
+TOLLVANE_TEST_GUILESS_MAIN(TestSetupRules)
 #include "tst_setup_rules.moc"

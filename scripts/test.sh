@@ -31,6 +31,20 @@ step "Build (dev)"
 cmake --preset dev "${dev_settings[@]}" >/dev/null
 cmake --build --preset dev -j "$jobs"
 
+# The sanitizer build runs beside qmllint and the dev tests, which leave most of the cores idle
+# (they wait on timers, the sandbox and other processes), at a lower priority so that the tests keep
+# their pace; its output follows once it has finished.
+asan_build=""
+asan_log=build/asan-build.log
+stop_asan_build() { if [ -n "$asan_build" ]; then kill -- "-$asan_build" 2>/dev/null || true; fi; }
+trap stop_asan_build EXIT
+if [ "$quick" -eq 0 ]; then
+  step "Build (asan) started, beside qmllint and the dev tests"
+  cmake --preset asan >/dev/null
+  setsid nice -n 10 cmake --build --preset asan -j "$jobs" >"$asan_log" 2>&1 &
+  asan_build=$!
+fi
+
 step "qmllint"
 cmake --build --preset dev --target all_qmllint
 
@@ -40,9 +54,15 @@ ctest --preset dev -j "$jobs"
 grep -h '^SKIPPED: ' build/dev/Testing/Temporary/LastTest.log || true
 
 if [ "$quick" -eq 0 ]; then
-  step "Build (asan)"
-  cmake --preset asan >/dev/null
-  cmake --build --preset asan -j "$jobs"
+  step "Build (asan): its output"
+  status=0
+  wait "$asan_build" || status=$?
+  asan_build=""
+  cat "$asan_log"
+  if [ "$status" -ne 0 ]; then
+    echo "The sanitizer build failed (exit $status)" >&2
+    exit "$status"
+  fi
   step "Tests (asan)"
   ctest --preset asan -j "$jobs"
 fi

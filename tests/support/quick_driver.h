@@ -9,7 +9,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQuickTest/quicktest.h>
 
 namespace quick_driver {
 
@@ -59,12 +58,9 @@ inline bool click(QQuickWindow* window, const QString& id, int timeoutMs = 10000
         return item->isEnabled() && c.x() >= 0 && c.y() >= 0 && c.x() < window->width() &&
                c.y() < window->height();
     };
-    // Positioners and layouts place their children when the window is next polished: until then a
-    // child of a Flow can sit at its first sibling's place, and the press would land on that sibling.
     QDeadlineTimer deadline(timeoutMs);
     while (!clickable() && !deadline.hasExpired())
         QTest::qWait(20);
-    QQuickTest::qWaitForPolish(window, 1000);
     if (!clickable())
         return false;
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre().toPoint());

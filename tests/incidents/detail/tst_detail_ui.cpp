@@ -13,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -148,6 +149,11 @@ private slots:
 
         click(QStringLiteral("btn-incident-comms"));
         QVERIFY(waitFor(QStringLiteral("input-comms-message")));
+        // The channels' Flow places them when the window is next polished: until then the third
+        // sits where the first is, and a press there would choose the first.
+        const QPointer<QQuickItem> statusPage = find(QStringLiteral("btn-comms-channel-status_page"));
+        QVERIFY(statusPage);
+        QTRY_VERIFY(statusPage && (statusPage->x() > 0 || statusPage->y() > 0));
         click(QStringLiteral("btn-comms-channel-status_page"));
         QTRY_COMPARE(find(QStringLiteral("btn-submit-comms"))->property("label").toString(),
                      QStringLiteral("Publish to status page"));

@@ -22,6 +22,7 @@
 using namespace tollvane;
 using namespace tollvane::account::sessions;
 using core::AppContext;
+using sandbox_fixture::requestsTo;
 using sandbox_fixture::SandboxFixture;
 
 namespace {
@@ -33,16 +34,6 @@ QString headerOf(const QJsonObject& entry, const QString& name) {
             return pair.at(1).toString();
     }
     return QString();
-}
-
-QList<QJsonObject> requestsTo(const QJsonArray& log, const QString& method, const QString& path) {
-    QList<QJsonObject> out;
-    for (const auto& value : log) {
-        const QJsonObject entry = value.toObject();
-        if (entry.value("method").toString() == method && entry.value("path").toString() == path)
-            out.append(entry);
-    }
-    return out;
 }
 
 } // namespace

@@ -24,6 +24,7 @@ using namespace tollvane;
 using account::you::SettingsController;
 using account::you::YouHubController;
 using core::AppContext;
+using sandbox_fixture::bodyOf;
 using sandbox_fixture::SandboxFixture;
 
 namespace {
@@ -34,10 +35,6 @@ QList<QJsonObject> writes(const QJsonArray& log) {
         if (value.toObject().value("method").toString() != QLatin1String("GET"))
             out.append(value.toObject());
     return out;
-}
-
-QJsonObject bodyOf(const QJsonObject& entry) {
-    return QJsonDocument::fromJson(entry.value("body").toString().toUtf8()).object();
 }
 
 core::PushFacility facility(const char* permission, const char* deviceToken) {

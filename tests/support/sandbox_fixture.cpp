@@ -55,6 +55,14 @@ QList<QJsonObject> requestsTo(const QJsonArray& log, const QString& method, cons
     return out;
 }
 
+QList<QJsonObject> writes(const QJsonArray& log) {
+    QList<QJsonObject> out;
+    for (const auto& value : log)
+        if (value.toObject().value("method").toString() != QLatin1String("GET"))
+            out.append(value.toObject());
+    return out;
+}
+
 int indexOfRequest(const QJsonArray& log, const QString& method, const QString& path, int from) {
     for (int i = from; i < log.size(); ++i) {
         const QJsonObject entry = log.at(i).toObject();

@@ -74,6 +74,8 @@ private:
 
 // The logged requests with this method and path, oldest first.
 QList<QJsonObject> requestsTo(const QJsonArray& log, const QString& method, const QString& path);
+// The logged requests other than GET (the writes), oldest first.
+QList<QJsonObject> writes(const QJsonArray& log);
 // The index of the first logged request with this method and path at or after `from`; -1 if none.
 int indexOfRequest(const QJsonArray& log, const QString& method, const QString& path, int from = 0);
 // The JSON body of a logged request (an empty object when it has none).

@@ -26,16 +26,9 @@ using account::you::YouHubController;
 using core::AppContext;
 using sandbox_fixture::bodyOf;
 using sandbox_fixture::SandboxFixture;
+using sandbox_fixture::writes;
 
 namespace {
-
-QList<QJsonObject> writes(const QJsonArray& log) {
-    QList<QJsonObject> out;
-    for (const auto& value : log)
-        if (value.toObject().value("method").toString() != QLatin1String("GET"))
-            out.append(value.toObject());
-    return out;
-}
 
 core::PushFacility facility(const char* permission, const char* deviceToken) {
     core::PushFacility f = core::desktopPushFacility([p = QString::fromLatin1(permission)] { return p; });

@@ -30,17 +30,9 @@ using sandbox_fixture::bodyOf;
 using sandbox_fixture::indexOfRequest;
 using sandbox_fixture::requestsTo;
 using sandbox_fixture::SandboxFixture;
+using sandbox_fixture::writes;
 
 namespace {
-
-// The logged requests whose path matches, in order.
-QList<QJsonObject> writes(const QJsonArray& log) {
-    QList<QJsonObject> out;
-    for (const auto& value : log)
-        if (value.toObject().value("method").toString() != QLatin1String("GET"))
-            out.append(value.toObject());
-    return out;
-}
 
 // Every signal of the controller and of its list models, counted by name ("tasks.modelReset").
 class SignalLog {

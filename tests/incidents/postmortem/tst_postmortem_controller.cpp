@@ -27,16 +27,9 @@ using incidents::postmortem::RunbookController;
 using sandbox_fixture::bodyOf;
 using sandbox_fixture::requestsTo;
 using sandbox_fixture::SandboxFixture;
+using sandbox_fixture::writes;
 
 namespace {
-
-int writes(const QJsonArray& log) {
-    int n = 0;
-    for (const auto& value : log)
-        if (value.toObject().value("method").toString() != QLatin1String("GET"))
-            ++n;
-    return n;
-}
 
 const QString kDraftPath = QStringLiteral("/v1/ai/postmortems/incident/inc_3008");
 
@@ -180,7 +173,7 @@ private slots:
         m_runbook->post();
         QVERIFY(!m_runbook->posting());
         QTest::qWait(200);
-        QCOMPARE(writes(m_sandbox->requestLog()), 0);
+        QCOMPARE(writes(m_sandbox->requestLog()).size(), 0);
     }
 
     void runbookLinkFollowsTheLinkRules() {
@@ -310,7 +303,7 @@ private slots:
         clearLog();
         m_pm->save();
         QTest::qWait(100);
-        QCOMPARE(writes(m_sandbox->requestLog()), 0);
+        QCOMPARE(writes(m_sandbox->requestLog()).size(), 0);
 
         hold(QStringLiteral("declared:inc_3008"));
         QVERIFY(m_pm->editing());
@@ -376,7 +369,7 @@ private slots:
         m_pm->publish();
         QTest::qWait(200);
         QVERIFY(!m_pm->editing());
-        QCOMPARE(writes(m_sandbox->requestLog()), 0);
+        QCOMPARE(writes(m_sandbox->requestLog()).size(), 0);
     }
 };
 

@@ -19,6 +19,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace tollvane;
 using core::AppContext;
 using incidents::triage::AiApprovalQueueController;
@@ -30,14 +32,10 @@ using sandbox_fixture::SandboxFixture;
 namespace {
 
 int writesOtherThan(const QJsonArray& log, const QString& allowedPath) {
-    int n = 0;
-    for (const auto& value : log) {
-        const QJsonObject entry = value.toObject();
-        if (entry.value("method").toString() != QLatin1String("GET") &&
-            entry.value("path").toString() != allowedPath)
-            ++n;
-    }
-    return n;
+    const QList<QJsonObject> sent = sandbox_fixture::writes(log);
+    return int(std::count_if(sent.begin(), sent.end(), [&](const QJsonObject& entry) {
+        return entry.value("path").toString() != allowedPath;
+    }));
 }
 
 const QString kInvestigate = QStringLiteral("/v1/mobile/ai/investigate");

@@ -30,18 +30,7 @@ using row_columns::column;
 using sandbox_fixture::bodyOf;
 using sandbox_fixture::requestsTo;
 using sandbox_fixture::SandboxFixture;
-
-namespace {
-
-QList<QJsonObject> writes(const QJsonArray& log) {
-    QList<QJsonObject> out;
-    for (const auto& value : log)
-        if (value.toObject().value("method").toString() != QLatin1String("GET"))
-            out.append(value.toObject());
-    return out;
-}
-
-} // namespace
+using sandbox_fixture::writes;
 
 class TestOperationsControllers : public QObject {
     Q_OBJECT

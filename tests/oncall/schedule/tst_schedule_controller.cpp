@@ -25,16 +25,9 @@ using row_columns::column;
 using sandbox_fixture::bodyOf;
 using sandbox_fixture::requestsTo;
 using sandbox_fixture::SandboxFixture;
+using sandbox_fixture::writes;
 
 namespace {
-
-QList<QJsonObject> writes(const QJsonArray& log) {
-    QList<QJsonObject> out;
-    for (const auto& value : log)
-        if (value.toObject().value("method").toString() != QLatin1String("GET"))
-            out.append(value.toObject());
-    return out;
-}
 
 QStringList slotNames(const QList<client::ScheduleSlot>& slotRows) {
     QStringList names;

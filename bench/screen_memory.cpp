@@ -3,7 +3,9 @@
 // route of every tab is opened in turn and left again; back on the inbox, the resident set is read
 // again (after malloc_trim, so freed memory counts as freed). A screen that is left must release
 // what it loaded: the second figure should come back close to the first.
-//   bench_screen_memory [--settle-ms N] [--rounds N]
+// With --leave-each every screen is left (back to its tab's first screen) before the next is
+// opened, as a responder opens and closes them; without it a tab's screens pile up on its stack.
+//   bench_screen_memory [--settle-ms N] [--rounds N] [--leave-each]
 
 #include <app_context.h>
 #include <feature_modules.h>
@@ -71,11 +73,14 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     int settleMs = 600;
     int rounds = 3;
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args.at(i) == QLatin1String("--settle-ms"))
-            settleMs = args.at(i + 1).toInt();
-        else if (args.at(i) == QLatin1String("--rounds"))
-            rounds = args.at(i + 1).toInt();
+    bool leaveEach = false;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--leave-each"))
+            leaveEach = true;
+        else if (args.at(i) == QLatin1String("--settle-ms") && i + 1 < args.size())
+            settleMs = args.at(++i).toInt();
+        else if (args.at(i) == QLatin1String("--rounds") && i + 1 < args.size())
+            rounds = args.at(++i).toInt();
     }
 
     sandbox_fixture::SandboxFixture sandbox;
@@ -105,6 +110,7 @@ int main(int argc, char** argv) {
                        : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     if (!window)
         return 1;
+    ui::trimComponentsAfterNavigation(engine, *context.navigation()); // as the program does
     window->resize(1280, 840);
     window->show();
     QCoro::waitFor(context.start());
@@ -117,7 +123,8 @@ int main(int argc, char** argv) {
             navigation.navigate(tab.name, core::stackRoutesOfTab(tab.name).value(0));
         navigation.navigate(QString::fromLatin1(core::routes::Incidents),
                             QString::fromLatin1(core::routes::Inbox));
-        settle(settleMs);
+        settle(
+            std::max(settleMs, ui::kComponentTrimDelayMs + 200)); // until the left screens' types are dropped
     };
     inbox();
     const double start = residentMiB();
@@ -139,6 +146,10 @@ int main(int argc, char** argv) {
                 settle(settleMs);
                 peak = std::max(peak, residentMiB());
                 ++screens;
+                if (leaveEach && route != routes.constFirst()) {
+                    navigation.navigate(tab.name, routes.constFirst());
+                    settle(settleMs);
+                }
             }
         }
         inbox();

@@ -240,6 +240,7 @@ int run(int argc, char** argv) {
         return 1;
     }
     mainWindow = window;
+    ui::trimComponentsAfterNavigation(engine, *root.navigation());
 #ifdef TOLLVANE_DEVELOPMENT_BUILD
     // End-to-end tests drive the window through this channel; it exists only when asked for.
     const auto automation = AutomationChannel::fromEnvironment(window);

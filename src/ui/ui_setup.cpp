@@ -2,6 +2,8 @@
 
 #include "icon_provider.h"
 
+#include <navigation_model.h>
+
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -83,6 +85,19 @@ void prepareEngine(QQmlEngine& engine) {
     engine.addImageProvider(QStringLiteral("icon"), new IconProvider);
     static NoNetworkFactory factory;
     engine.setNetworkAccessManagerFactory(&factory);
+}
+
+void trimComponentsAfterNavigation(QQmlEngine& engine, core::NavigationModel& navigation, int delayMs) {
+    auto* timer = new QTimer(&engine);
+    timer->setSingleShot(true);
+    timer->setInterval(delayMs);
+    // What a left screen held is released in two steps: the script heap's collection lets go of the
+    // screen's objects (some of them deleted later), then the types nobody uses any more are dropped.
+    QObject::connect(timer, &QTimer::timeout, &engine, [&engine] {
+        engine.collectGarbage();
+        QTimer::singleShot(100, &engine, [&engine] { engine.trimComponentCache(); });
+    });
+    QObject::connect(&navigation, &core::NavigationModel::stackChanged, timer, [timer] { timer->start(); });
 }
 
 } // namespace tollvane::ui

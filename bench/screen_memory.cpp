@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
             navigation.navigate(tab.name, core::stackRoutesOfTab(tab.name).value(0));
         navigation.navigate(QString::fromLatin1(core::routes::Incidents),
                             QString::fromLatin1(core::routes::Inbox));
-        settle(
-            std::max(settleMs, ui::kComponentTrimDelayMs + 200)); // until the left screens' types are dropped
+        // Long enough for the left screens' types to be dropped.
+        settle(std::max(settleMs, ui::kComponentTrimDelayMs + 200));
     };
     inbox();
     const double start = residentMiB();

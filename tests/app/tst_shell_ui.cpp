@@ -60,6 +60,9 @@ class TestShellUi : public QObject {
         QVERIFY(!m_engine->rootObjects().isEmpty());
         m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
         QVERIFY(m_window);
+        // As the program does, but at once: every route below opens after the previous one's types
+        // were dropped.
+        ui::trimComponentsAfterNavigation(*m_engine, *m_root->navigation(), 0);
         m_window->resize(QSize(1280, 840));
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
